@@ -1,11 +1,16 @@
 #include "engine/HalvoSynthAudioProcessor.h"
 
+#include "engine/FactoryPresets.h"
 #include "engine/MidiTransforms.h"
 #include "engine/OutputStage.h"
 #include "engine/ParameterLayout.h"
 #include "engine/RawParameterReading.h"
+#include "engine/SavedStateFormat.h"
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
+
+#include <cmath>
+#include <set>
 
 namespace halvo
 {
@@ -78,14 +83,138 @@ juce::AudioProcessorEditor* HalvoSynthAudioProcessor::createEditor()
 }
 
 //==============================================================================
-int HalvoSynthAudioProcessor::getNumPrograms() { return 1; }
+int HalvoSynthAudioProcessor::getNumPrograms() { return numFactoryPresets; }
 int HalvoSynthAudioProcessor::getCurrentProgram() { return currentProgram; }
-void HalvoSynthAudioProcessor::setCurrentProgram (int) {}
-const juce::String HalvoSynthAudioProcessor::getProgramName (int) { return {}; }
+
+void HalvoSynthAudioProcessor::setCurrentProgram (int index)
+{
+    currentProgram = juce::jlimit (0, numFactoryPresets - 1, index);
+
+    // A program is a whole sound: everything it does not list goes back to its default first.
+    // Routes, drawn LFO shapes and the rack order are the user's and stay.
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    for (const auto& [id, value] : kFactoryPresets[(size_t) currentProgram].values)
+        if (auto* parameter = parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+const juce::String HalvoSynthAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= numFactoryPresets)
+        return {};
+    return kFactoryPresets[(size_t) index].name;
+}
+
 void HalvoSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void HalvoSynthAudioProcessor::setStateInformation (const void*, int) {}
+//==============================================================================
+namespace
+{
+    const juce::Identifier currentProgramId { "currentProgram" };
+    const juce::Identifier parameterIdId { "id" };
+    const juce::Identifier parameterValueId { "value" };
+    const juce::Identifier parameterType { "PARAM" };
+
+    void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
+    {
+        for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
+            tree.removeChild (child, nullptr);
+    }
+} // namespace
+
+void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // Flushes the current values into the tree and copies it under the tree's lock.
+    auto state = parameters.copyState();
+    state.setProperty (currentProgramId, currentProgram, nullptr);
+
+    removeChildrenOfType (state, SavedStateFormat::routesType);
+    state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
+
+    removeChildrenOfType (state, SavedStateFormat::customLfoType);
+    SavedStateFormat::CustomLfoSet lfos;
+    const auto& shapes = globalModulation.getCustomShapes();
+    for (int n = 1; n <= LfoCustomShapes::numLfos; ++n)
+        lfos[(size_t) n - 1] = { shapes.getPoints (n), shapes.isActive (n) };
+    if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
+        state.appendChild (customLfos, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Nothing changes until the block is known to be one of our states.
+    const auto xml = SavedStateFormat::unwrap (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (SavedStateFormat::rootType.toString()))
+        return;
+
+    const auto document = juce::ValueTree::fromXml (*xml);
+    if (! document.isValid())
+        return;
+
+    // The tree keeps its own type whatever the letter case of the document's root.
+    juce::ValueTree loaded (SavedStateFormat::rootType);
+    loaded.copyPropertiesAndChildrenFrom (document, nullptr);
+
+    if (loaded.hasProperty (currentProgramId))
+        currentProgram = juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId));
+
+    globalModulation.getRouteList().replaceAll (
+        SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
+    globalModulation.publishRoutes();
+
+    // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
+    auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
+    for (int n = 1; n <= LfoCustomShapes::numLfos; ++n)
+    {
+        auto& lfo = lfos[(size_t) n - 1];
+        globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
+    }
+
+    completeParameterValues (loaded);
+
+    // Replacing the tree sets every parameter from its "PARAM" child and tells its listeners.
+    parameters.replaceState (loaded);
+}
+
+void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
+{
+    // A value that is not a finite number would reach the audio thread as NaN or infinity;
+    // such a value counts as missing and the parameter takes its default.
+    const auto defaultValueOf = [] (const juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    };
+
+    std::set<juce::String> presentIds;
+    for (auto child : loaded)
+    {
+        const auto id = child.getProperty (parameterIdId).toString();
+        if (auto* parameter = parameters.getParameter (id))
+        {
+            presentIds.insert (id);
+            if (child.hasProperty (parameterValueId) && ! std::isfinite ((double) child.getProperty (parameterValueId)))
+                child.setProperty (parameterValueId, defaultValueOf (*parameter), nullptr);
+        }
+    }
+
+    // A state saved before a parameter existed leaves that parameter at its default.
+    for (auto* processorParameter : juce::AudioProcessor::getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter);
+        if (parameter == nullptr || presentIds.count (parameter->paramID) > 0)
+            continue;
+
+        juce::ValueTree child (parameterType);
+        child.setProperty (parameterIdId, parameter->paramID, nullptr);
+        child.setProperty (parameterValueId, defaultValueOf (*parameter), nullptr);
+        loaded.appendChild (child, nullptr);
+    }
+}
 
 //==============================================================================
 bool HalvoSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -144,6 +144,9 @@ private:
     void processEffectsRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     static BusesProperties createBusLayout();
+    /** Gives every parameter of a loaded state a usable "PARAM" value: non-finite values and
+        missing parameters take the default. */
+    void completeParameterValues (juce::ValueTree& loaded) const;
     void rebuildVoices (int numVoices);
 
     //==============================================================================

@@ -113,6 +113,17 @@ void LfoCustomShapes::setActive (int lfoNumber, bool shouldBeActive)
     publish (channel);
 }
 
+void LfoCustomShapes::setShape (int lfoNumber, std::vector<LfoPoint> points, bool shouldBeActive)
+{
+    if (! isValidIndex (lfoNumber - 1))
+        return;
+
+    auto& channel = channels[(size_t) (lfoNumber - 1)];
+    channel.points = std::move (points);
+    channel.rendered.active = shouldBeActive;
+    renderLfoCustomChannel (lfoNumber - 1);
+}
+
 void LfoCustomShapes::renderLfoCustomChannel (int lfoIndex)
 {
     if (! isValidIndex (lfoIndex))

@@ -61,6 +61,10 @@ public:
         the drawn and the built-in shape at its next fetch. */
     void setActive (int lfoNumber, bool shouldBeActive);
 
+    /** Points and flag together, as a loaded state gives them: one table is rendered and
+        published, so the LFO never plays the new points under the old flag. */
+    void setShape (int lfoNumber, std::vector<LfoPoint> points, bool shouldBeActive);
+
     /** Renders the stored points of the LFO at lfoIndex (0..9) and publishes the table with the
         stored active flag. Other indices do nothing. */
     void renderLfoCustomChannel (int lfoIndex);
