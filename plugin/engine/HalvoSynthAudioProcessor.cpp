@@ -403,7 +403,9 @@ void HalvoSynthAudioProcessor::rebuildVoices (int numVoices)
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new SynthVoice (sharedState));
 
-    synth.setCurrentPlaybackSampleRate (getSampleRate());
+    // The synthesiser keeps the rate prepareToPlay gave it; the host's own record of the rate
+    // may never have been set when the processor is driven directly (offline rendering, tests).
+    synth.setCurrentPlaybackSampleRate (synth.getSampleRate());
 }
 
 const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::MidiBuffer& midiMessages, int numSamples) noexcept

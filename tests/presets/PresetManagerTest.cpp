@@ -1,0 +1,410 @@
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+
+#include "support/ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace halvo;
+
+/** A fresh folder under the system temporary folder, removed with everything in it. */
+struct ScopedTemporaryFolder
+{
+    ScopedTemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("halvo-preset-manager-test", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~ScopedTemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+
+/** Any valid Base64 will do where the processor never sees the state. */
+constexpr const char* someState = "AAECAw==";
+
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (factory.createDirectory());
+        ASSERT_TRUE (user.createDirectory());
+    }
+
+    /** Writes a preset file with the given file name (".halvo" added) and "name" member. */
+    static juce::File put (const juce::File& folder, const juce::String& fileName, const juce::String& presetName,
+                           const juce::String& state = someState)
+    {
+        EXPECT_TRUE (folder.createDirectory());
+        auto file = folder.getChildFile (fileName + ".halvo");
+        EXPECT_TRUE (file.replaceWithText (writePresetText (presetName, {}, {}, false, state)));
+        return file;
+    }
+
+    /** The catalogue as "F name" / "U name" texts in catalogue order. */
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& info : manager.getPresets())
+            texts.push_back ((info.isFactory ? "F " : "U ") + info.name.toStdString());
+        return texts;
+    }
+
+    /** The same, sorted, for tests that care about membership and not order. */
+    std::vector<std::string> members() const
+    {
+        auto texts = listing();
+        std::sort (texts.begin(), texts.end());
+        return texts;
+    }
+
+    const PresetInfo* find (const juce::String& name, bool isFactory) const
+    {
+        for (const auto& info : manager.getPresets())
+            if (info.name == name && info.isFactory == isFactory)
+                return &info;
+        return nullptr;
+    }
+
+    float masterGain() { return processor.getParameters().getRawParameterValue ("masterGain")->load(); }
+
+    /** The processor's current state as a preset's state text. */
+    juce::String currentState()
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return encodePresetState (state);
+    }
+
+    ScopedTemporaryFolder temp;
+    juce::File factory = temp.folder.getChildFile ("factory");
+    juce::File user = temp.folder.getChildFile ("user");
+    HalvoSynthAudioProcessor processor;
+    PresetManager manager { processor, factory, user };
+};
+
+//==============================================================================
+TEST_F (PresetManagerTest, UserPresetHidesFactoryPresetsOfExactlyItsName)
+{
+    put (factory, "Pad", "Pad");
+    put (factory, "Pad copy", "Pad");
+    put (factory, "Keys", "Keys");
+    put (factory, "Keys again", "Keys");
+    put (factory, "Lead", "Lead");
+    put (user, "my pad", "Pad");
+    put (user, "lead", "lead");
+
+    EXPECT_TRUE (manager.getPresets().empty()); // nothing is read before the first rescan
+
+    manager.rescan();
+
+    EXPECT_EQ (members(), (std::vector<std::string> { "F Keys", "F Keys", "F Lead", "U Pad", "U lead" }));
+}
+
+TEST_F (PresetManagerTest, ScanningTheFactoryAfterTheUserSkipsHiddenNames)
+{
+    put (factory, "Pad", "Pad");
+    put (factory, "Bell", "Bell");
+    put (user, "Pad", "Pad");
+
+    manager.scanDir (user, false);
+    manager.scanDir (factory, true);
+
+    EXPECT_EQ (members(), (std::vector<std::string> { "F Bell", "U Pad" }));
+}
+
+TEST_F (PresetManagerTest, TwoUserFilesWithOneNameAreBothListed)
+{
+    put (factory, "Bass", "Bass");
+    put (user, "a", "Bass");
+    put (user, "b", "Bass");
+
+    manager.rescan();
+
+    EXPECT_EQ (members(), (std::vector<std::string> { "U Bass", "U Bass" }));
+}
+
+TEST_F (PresetManagerTest, SortsByNaturalOrderIgnoringCaseAcrossBothFolders)
+{
+    put (user, "one", "Bass 10");
+    put (factory, "two", "bass 3");
+    put (user, "three", "Bass 2");
+    put (factory, "four", "Arp");
+    put (user, "five", "cello");
+
+    manager.rescan();
+
+    EXPECT_EQ (listing(), (std::vector<std::string> { "F Arp", "U Bass 2", "F bass 3", "U Bass 10", "U cello" }));
+}
+
+TEST_F (PresetManagerTest, ListsOnlyValidPresetFilesDirectlyInsideTheFolders)
+{
+    put (user, "Top", "Top");
+    put (user.getChildFile ("sub"), "Nested", "Nested");
+    put (factory.getChildFile ("deeper").getChildFile ("still"), "Nested factory", "Nested factory");
+    put (user, "Empty state", "Empty state", "");
+    ASSERT_TRUE (user.getChildFile ("Other.json").replaceWithText (writePresetText ("Other", {}, {}, false, someState)));
+    ASSERT_TRUE (user.getChildFile ("Folder.halvo").createDirectory());
+    ASSERT_TRUE (user.getChildFile ("Garbage.halvo").replaceWithText ("{ not json"));
+
+    manager.rescan();
+
+    EXPECT_EQ (listing(), (std::vector<std::string> { "U Top" }));
+    ASSERT_EQ (manager.getPresets().size(), 1u);
+    EXPECT_EQ (manager.getPresets()[0].file, user.getChildFile ("Top.halvo"));
+}
+
+TEST_F (PresetManagerTest, EntriesCarryTheFileHeader)
+{
+    const auto file = factory.getChildFile ("x.halvo");
+    ASSERT_TRUE (file.replaceWithText (writePresetText ("Glass", "Someone", { "Bell", "Bright" }, true, someState)));
+
+    manager.rescan();
+
+    ASSERT_EQ (manager.getPresets().size(), 1u);
+    const auto& info = manager.getPresets()[0];
+    EXPECT_EQ (info.name, "Glass");
+    EXPECT_EQ (info.author, "Someone");
+    EXPECT_EQ (info.tags, juce::StringArray ({ "Bell", "Bright" }));
+    EXPECT_TRUE (info.favourite);
+    EXPECT_EQ (info.file, file);
+    EXPECT_TRUE (info.isFactory);
+}
+
+TEST_F (PresetManagerTest, MissingOrNonFolderPathsContributeNothing)
+{
+    const auto plainFile = temp.folder.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    put (user, "Pad", "Pad");
+
+    PresetManager missing (processor, temp.folder.getChildFile ("nowhere"), plainFile);
+    missing.rescan();
+    EXPECT_TRUE (missing.getPresets().empty());
+
+    PresetManager empty (processor, juce::File(), user);
+    empty.rescan();
+    EXPECT_EQ (empty.getPresets().size(), 1u);
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, InvalidBase64StateIsListedButDoesNotLoad)
+{
+    test::setParameter (processor, "masterGain", -6.0f);
+    const auto good = put (user, "Good", "Good", currentState());
+    const auto bad = put (user, "Bad", "Bad", "AAEC AAE=");
+    test::setParameter (processor, "masterGain", -20.0f);
+
+    manager.rescan();
+    EXPECT_NE (find ("Bad", false), nullptr);
+
+    EXPECT_FALSE (manager.load (bad));
+    EXPECT_FLOAT_EQ (masterGain(), -20.0f);
+
+    // The control: a valid state does reach the processor (needs the processor's saved state).
+    EXPECT_TRUE (manager.load (good));
+    EXPECT_FLOAT_EQ (masterGain(), -6.0f);
+}
+
+TEST_F (PresetManagerTest, LoadRefusesFilesThatAreNotPresets)
+{
+    test::setParameter (processor, "masterGain", -12.0f);
+    const auto lowerCaseFormat = user.getChildFile ("lower.halvo");
+    ASSERT_TRUE (lowerCaseFormat.replaceWithText (R"({"format":"halvo-synth-preset","name":"A","state":"AAEC"})"));
+
+    EXPECT_FALSE (manager.load (lowerCaseFormat));
+    EXPECT_FALSE (manager.load (user.getChildFile ("missing.halvo")));
+    EXPECT_FALSE (manager.load (user));
+    EXPECT_FLOAT_EQ (masterGain(), -12.0f);
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, SaveWritesTheGivenMembersAndTheProcessorState)
+{
+    const juce::StringArray tags { "Pad", "Warm" };
+    const auto expectedState = currentState();
+
+    const auto file = manager.save (" Warm Pad ", tags, true, "");
+
+    EXPECT_EQ (file, user.getChildFile (" Warm Pad .halvo"));
+    const auto written = PresetManager::readFile (file);
+    EXPECT_EQ (written.name, " Warm Pad "); // untrimmed, as passed
+    EXPECT_EQ (written.author, "HALVO Audio");
+    EXPECT_EQ (written.tags, tags);
+    EXPECT_TRUE (written.favourite);
+    EXPECT_EQ (written.state, expectedState);
+    EXPECT_EQ (file.loadFileAsString(), writePresetText (" Warm Pad ", "", tags, true, expectedState));
+
+    EXPECT_EQ (PresetManager::readFile (manager.save ("By me", {}, false, "Me")).author, "Me");
+
+    // The save rescans: the new preset is listed (needs a non-empty saved state).
+    EXPECT_NE (find (" Warm Pad ", false), nullptr);
+}
+
+TEST_F (PresetManagerTest, BlankNamesWriteNothing)
+{
+    const auto missingFolder = temp.folder.getChildFile ("not yet");
+    PresetManager fresh (processor, factory, missingFolder);
+
+    for (const auto* name : { "", " ", "   ", "\t \n" })
+    {
+        EXPECT_EQ (manager.save (name, {}, false, ""), juce::File()) << '"' << name << '"';
+        EXPECT_EQ (fresh.save (name, {}, false, ""), juce::File()) << '"' << name << '"';
+    }
+
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_FALSE (missingFolder.exists());
+}
+
+TEST_F (PresetManagerTest, IllegalCharactersAreDroppedFromTheFileNameOnly)
+{
+    const auto first = manager.save ("Lead/Bright", {}, false, "");
+    EXPECT_EQ (first, user.getChildFile ("LeadBright.halvo"));
+    EXPECT_EQ (PresetManager::readFile (first).name, "Lead/Bright");
+
+    const auto second = manager.save ("Lead?Bright", { "Again" }, false, "");
+    EXPECT_EQ (second, first);
+    const auto overwritten = PresetManager::readFile (second);
+    EXPECT_EQ (overwritten.name, "Lead?Bright");
+    EXPECT_EQ (overwritten.tags, juce::StringArray ({ "Again" }));
+
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (PresetManagerTest, SaveCreatesTheWholeMissingFolderChain)
+{
+    const auto deepFolder = temp.folder.getChildFile ("a").getChildFile ("b").getChildFile ("Presets");
+    PresetManager fresh (processor, factory, deepFolder);
+
+    const auto file = fresh.save ("Pad", {}, false, "");
+
+    EXPECT_EQ (file, deepFolder.getChildFile ("Pad.halvo"));
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (PresetManagerTest, FailedSaveReturnsNothingAndChangesNothing)
+{
+    const auto keep = put (user, "Keep", "Keep");
+    const auto blocker = user.getChildFile ("Pad.halvo");
+    ASSERT_TRUE (blocker.createDirectory());
+    ASSERT_TRUE (blocker.getChildFile ("inside.txt").replaceWithText ("inside"));
+    manager.rescan();
+    const auto before = listing();
+    const auto keepText = keep.loadFileAsString();
+
+    EXPECT_EQ (manager.save ("Pad", {}, false, ""), juce::File());
+
+    EXPECT_EQ (listing(), before);
+    EXPECT_EQ (keep.loadFileAsString(), keepText);
+    EXPECT_EQ (blocker.getChildFile ("inside.txt").loadFileAsString(), "inside");
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2); // no temporary file left
+}
+
+TEST_F (PresetManagerTest, SaveFailsWhenTheUserFolderIsAFile)
+{
+    const auto plainFile = temp.folder.getChildFile ("Presets");
+    ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
+    PresetManager blocked (processor, factory, plainFile);
+
+    EXPECT_EQ (blocked.save ("Pad", {}, false, ""), juce::File());
+    EXPECT_EQ (plainFile.loadFileAsString(), "not a folder");
+
+    PresetManager noFolder (processor, factory, juce::File());
+    EXPECT_EQ (noFolder.save ("Pad", {}, false, ""), juce::File());
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, FavouriteOnAFactoryPresetWritesAUserCopyThatReplacesIt)
+{
+    const auto factoryFile = factory.getChildFile ("Pad.halvo");
+    ASSERT_TRUE (factoryFile.replaceWithText (writePresetText ("Pad", "", { "Soft" }, false, someState)));
+    put (factory, "Other", "Other");
+    const auto factoryBytes = factoryFile.loadFileAsString();
+    manager.rescan();
+    ASSERT_NE (find ("Pad", true), nullptr);
+    const auto entry = *find ("Pad", true); // a copy, as the browser keeps: the catalogue is rebuilt
+
+    manager.setFavourite (entry, true);
+
+    EXPECT_EQ (factoryFile.loadFileAsString(), factoryBytes);
+    const auto copy = PresetManager::readFile (user.getChildFile ("Pad.halvo"));
+    EXPECT_TRUE (copy.ok);
+    EXPECT_EQ (copy.name, "Pad");
+    EXPECT_EQ (copy.author, "HALVO Audio");
+    EXPECT_EQ (copy.tags, juce::StringArray ({ "Soft" }));
+    EXPECT_TRUE (copy.favourite);
+    EXPECT_EQ (copy.state, someState);
+
+    EXPECT_EQ (members(), (std::vector<std::string> { "F Other", "U Pad" }));
+    ASSERT_NE (find ("Pad", false), nullptr);
+    EXPECT_TRUE (find ("Pad", false)->favourite);
+
+    // Clearing the flag again rewrites the user copy, which still hides the factory file.
+    const auto userEntry = *find ("Pad", false);
+    manager.setFavourite (userEntry, false);
+    EXPECT_FALSE (PresetManager::readFile (user.getChildFile ("Pad.halvo")).favourite);
+    EXPECT_EQ (members(), (std::vector<std::string> { "F Other", "U Pad" }));
+}
+
+TEST_F (PresetManagerTest, FavouriteOnAnUnreadableFileDoesNothing)
+{
+    put (user, "Pad", "Pad");
+    manager.rescan();
+    const auto before = listing();
+
+    PresetInfo gone;
+    gone.name = "Gone";
+    gone.file = user.getChildFile ("Gone.halvo");
+    manager.setFavourite (gone, true);
+
+    EXPECT_EQ (listing(), before);
+    EXPECT_FALSE (gone.file.exists());
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// Needs the processor's saved state: without it the saved preset has no state and is not listed.
+TEST_F (PresetManagerTest, FavouriteToggleKeepsTheSound)
+{
+    test::setParameter (processor, "masterGain", -7.5f);
+    const auto file = manager.save ("Keep", {}, false, "");
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_NE (find ("Keep", false), nullptr);
+    const auto entry = *find ("Keep", false);
+
+    test::setParameter (processor, "masterGain", 3.0f);
+    manager.setFavourite (entry, true);
+
+    EXPECT_TRUE (PresetManager::readFile (file).favourite);
+    EXPECT_FLOAT_EQ (masterGain(), 3.0f); // rewriting the flag does not touch the processor
+    ASSERT_TRUE (manager.load (file));
+    EXPECT_FLOAT_EQ (masterGain(), -7.5f);
+}
+
+//==============================================================================
+TEST (PresetFolders, FirstExistingCandidateWinsElseTheFirstCandidate)
+{
+    ScopedTemporaryFolder temp;
+    const auto missing = temp.folder.getChildFile ("missing");
+    const auto present = temp.folder.getChildFile ("present");
+    const auto alsoPresent = temp.folder.getChildFile ("also");
+    const auto plainFile = temp.folder.getChildFile ("plain");
+    ASSERT_TRUE (present.createDirectory());
+    ASSERT_TRUE (alsoPresent.createDirectory());
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+
+    EXPECT_EQ (firstExistingFolder ({ missing, plainFile, present, alsoPresent }), present);
+    EXPECT_EQ (firstExistingFolder ({ alsoPresent, present }), alsoPresent);
+    EXPECT_EQ (firstExistingFolder ({ missing, plainFile }), missing);
+    EXPECT_EQ (firstExistingFolder ({}), juce::File());
+}
+
+} // namespace
