@@ -4,6 +4,8 @@
 # Further targets: make test-asan (whole suite under AddressSanitizer and UBSan),
 #                  make test-tsan (whole suite under ThreadSanitizer),
 #                  make bench (Release benchmarks, built and run),
+#                  make fuzz (libFuzzer on the state and preset readers, FUZZ_SECONDS each),
+#                  make presets (rewrite presets/ from the program list and designed sounds),
 #                  make build (Release standalone only), make clean.
 
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
@@ -12,6 +14,8 @@ TEST_DIR    := build/test
 ASAN_DIR    := build/asan
 TSAN_DIR    := build/tsan
 BENCH_DIR   := build/bench
+FUZZ_DIR    := build/fuzz
+FUZZ_SECONDS ?= 120
 
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -23,7 +27,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz presets clean
 
 deps:
 	@scripts/install-deps.sh
@@ -60,6 +64,26 @@ test-tsan: deps
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	$(CTEST_WRAP) ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+
+# Each fuzzer starts from seeds it writes itself (saved states, the shipped presets) and runs
+# for FUZZ_SECONDS; a crash or a broken invariant stops it and leaves the input in $(FUZZ_DIR).
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_FUZZ=ON \
+	    -DHALVO_BUILD_TESTS=OFF -DHALVO_BUILD_BENCHMARKS=OFF -DHALVO_BUILD_TOOLS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(FUZZ_DIR) --target HalvoStateFuzzer HalvoPresetFileFuzzer -j $(JOBS)
+	@for fuzzer in HalvoStateFuzzer HalvoPresetFileFuzzer; do \
+	    corpus=$(FUZZ_DIR)/corpus/$$fuzzer; mkdir -p $$corpus; \
+	    echo "== $$fuzzer for $(FUZZ_SECONDS) s"; \
+	    ( cd $(FUZZ_DIR) && HALVO_FUZZ_SEED_DIR=corpus/$$fuzzer ASAN_OPTIONS=detect_leaks=0 \
+	      tests/fuzz/$$fuzzer corpus/$$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
+	      -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ) || exit 1; \
+	done
+
+presets: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(RELEASE_DIR) --target halvo-make-presets -j $(JOBS)
+	$(RELEASE_DIR)/tools/halvo-make-presets presets
 
 clean:
 	rm -rf build

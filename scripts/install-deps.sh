@@ -23,6 +23,11 @@ packages=(
   fonts-inter
 )
 
+# The fuzz targets need clang and its sanitizer and libFuzzer runtimes; only make fuzz asks.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
 # One query for all packages keeps the nothing-to-do case quick.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \
               | awk '$2 == "installed" { print $1 }' || true)

@@ -339,6 +339,43 @@ TEST (ProcessorState, BlocksThatAreNotOurStateChangeNothing)
     EXPECT_EQ (saveState (processor), before);
 }
 
+TEST (ProcessorState, MutatedStatesLeaveAUsableSound)
+{
+    HalvoSynthAudioProcessor source;
+    makeDistinctSound (source);
+    const auto original = saveState (source);
+
+    HalvoSynthAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::Random random (20261212);
+
+    for (int round = 0; round < 150; ++round)
+    {
+        // Flipped bytes anywhere (header included), and now and then a block cut short.
+        auto mutated = original;
+        auto* bytes = static_cast<uint8_t*> (mutated.getData());
+        for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+            bytes[random.nextInt ((int) mutated.getSize())] = (uint8_t) random.nextInt (256);
+        if (round % 5 == 0)
+            mutated.setSize ((size_t) random.nextInt ((int) mutated.getSize()));
+
+        loadState (processor, mutated);
+
+        for (auto* parameter : processor.juce::AudioProcessor::getParameters())
+            ASSERT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << "round " << round;
+        ASSERT_LE (processor.getModRoutes().size(), 24u);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 127);
+        processor.processBlock (buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_LE (std::abs (buffer.getSample (channel, i)), 1.0f) << "round " << round;
+    }
+}
+
 TEST (ProcessorState, AStoredLengthBeyondTheBlockReadsWhatIsThere)
 {
     HalvoSynthAudioProcessor processor;

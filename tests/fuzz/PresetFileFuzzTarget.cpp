@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the preset reader as a file: reading, cataloguing and loading it
+// must never crash or hang, and a file the reader refuses must not be listed or loaded.
+
+#include "FuzzSupport.h"
+
+#include "presets/PresetManager.h"
+
+namespace
+{
+    struct PresetFuzzHost
+    {
+        halvo::fuzz::FuzzHost host;
+        juce::TemporaryFile folderName;
+        juce::File folder;
+        juce::File presetFile;
+        std::unique_ptr<halvo::PresetManager> manager;
+
+        PresetFuzzHost()
+            : folder (folderName.getFile()),
+              presetFile (folder.getChildFile ("fuzzed.halvo"))
+        {
+            folder.createDirectory();
+            manager = std::make_unique<halvo::PresetManager> (host.processor, folder, juce::File());
+        }
+
+        ~PresetFuzzHost()
+        {
+            manager.reset();
+            folder.deleteRecursively();
+        }
+    };
+
+    PresetFuzzHost& fuzzHost()
+    {
+        static PresetFuzzHost instance;
+        return instance;
+    }
+
+    void writeSeeds (const juce::File& seeds)
+    {
+        // The shipped presets are the best start: real files with real states inside.
+        const juce::File shipped (HALVO_FUZZ_PRESETS_DIR);
+        for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false, "*.halvo"))
+            file.copyFileTo (seeds.getChildFile (file.getFileName()));
+    }
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    if (const auto seeds = halvo::fuzz::seedFolder(); seeds != juce::File())
+        writeSeeds (seeds);
+    fuzzHost();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& h = fuzzHost();
+    if (! h.presetFile.replaceWithData (data, size))
+        halvo::fuzz::fail ("could not write the input file");
+
+    const auto loaded = halvo::PresetManager::readFile (h.presetFile);
+    if (loaded.ok && (loaded.name.isEmpty() || loaded.state.isEmpty()))
+        halvo::fuzz::fail ("a preset without name or state was accepted");
+
+    h.manager->rescan();
+    if (h.manager->getPresets().size() != (loaded.ok ? 1u : 0u))
+        halvo::fuzz::fail ("the catalogue disagrees with the reader");
+
+    const auto before = h.host.saveState();
+    const bool restored = h.manager->load (h.presetFile);
+    if (! loaded.ok && (restored || h.host.saveState() != before))
+        halvo::fuzz::fail ("a refused file was loaded");
+
+    h.host.checkSoundIsUsable();
+    return 0;
+}
