@@ -1,5 +1,7 @@
 #include "capture/CaptureEngine.h"
 
+#include "capture/CaptureAnalysis.h"
+
 #include <algorithm>
 
 namespace halvo
@@ -39,12 +41,49 @@ void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float
     dataPresent.store (true, std::memory_order_release);
 }
 
+void CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    const auto result = CaptureAnalysis::analyse (buffer, sampleRate);
+    if (! result.usable)
+    {
+        clear();
+        return;
+    }
+
+    publishAnalysis (result.cycle.data(), result.sound, sampleRate, result.frequency, result.confidence);
+
+    Diagnostics found;
+    for (const auto& window : result.windows)
+    {
+        found.windowFrequencies.push_back (window.frequency);
+        found.windowConfidences.push_back (window.confidence);
+    }
+    found.windowInliers = result.inliers;
+    found.medianFrequency = result.medianFrequency;
+    found.finalFrequency = result.frequency;
+    found.finalConfidence = result.confidence;
+    found.method = result.method;
+    found.fallbackUsed = result.method != "yin_multiwindow";
+
+    const std::lock_guard<std::mutex> lock (diagnosticsLock);
+    diagnostics = std::move (found);
+}
+
+CaptureEngine::Diagnostics CaptureEngine::getDiagnostics() const
+{
+    const std::lock_guard<std::mutex> lock (diagnosticsLock);
+    return diagnostics;
+}
+
 void CaptureEngine::clear()
 {
     dataPresent.store (false, std::memory_order_release);
     currentGrainSource.store (nullptr, std::memory_order_release);
     rootFrequency.store (defaultRootFrequency, std::memory_order_release);
     confidence.store (0.0f, std::memory_order_release);
+
+    const std::lock_guard<std::mutex> lock (diagnosticsLock);
+    diagnostics = {};
 }
 
 } // namespace halvo

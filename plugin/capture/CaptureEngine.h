@@ -2,8 +2,11 @@
 
 #include "wavetable/Wavetable.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace halvo
@@ -32,10 +35,31 @@ public:
     static constexpr float defaultRootFrequency = 261.62576f;
     static constexpr int numSlots = 3;
 
+    /** What the last analysis found, for the editor's readout. */
+    struct Diagnostics
+    {
+        std::vector<float> windowFrequencies;  // Hz, 0 for a window without a pitch
+        std::vector<float> windowConfidences;  // 1, 0.5 or 0
+        std::vector<int> windowInliers;        // 1 for windows in the final average
+        float medianFrequency = 0.0f;
+        float finalFrequency = 0.0f;
+        float finalConfidence = 0.0f;
+        bool fallbackUsed = false;
+        juce::String method;                   // "yin_multiwindow", "zero_crossing_fallback", "whole_buffer_fallback"
+    };
+
     CaptureEngine();
 
     //==============================================================================
     // Message thread.
+
+    /** Analyses a recorded or dropped sound (any channel count, mixed to mono) into a root
+        pitch, a single cycle and a grain source and publishes them; clears the engine when
+        nothing usable is found. Heavy: never call it on the audio thread. */
+    void loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
+    /** A consistent copy of what the last analysis found. */
+    Diagnostics getDiagnostics() const;
 
     /** Makes a new sound current: band-limits its 2048-sample cycle into a free slot's
         wavetable, copies the whole sound into that slot's grain source and switches the
@@ -71,6 +95,9 @@ private:
     std::atomic<bool> dataPresent { false };
     std::atomic<float> rootFrequency { defaultRootFrequency };
     std::atomic<float> confidence { 0.0f };
+
+    mutable std::mutex diagnosticsLock;
+    Diagnostics diagnostics;
 };
 
 } // namespace halvo
