@@ -230,10 +230,15 @@ void SynthVoice::updateOscillatorFrequencies() noexcept
     // The sub follows the played note an octave down, whatever the oscillators' tuning.
     sub.setFrequency (0.5 * noteToFrequency (basePitch));
 
+    // The captured source plays in tune with the keyboard: the single cycle runs at the key's
+    // frequency, and the grains are transposed by how far the key lies from the sound's
+    // detected root. (Scaling the root by the key's distance from middle C instead would put
+    // every capture out of tune by its root's distance from C.)
     if (const auto* engine = shared.captureEngine)
     {
-        const double ratio = std::exp2 (((double) basePitch - 60.0) / 12.0);
-        capture.setPitch ((double) engine->getRootFrequency() * ratio, (float) ratio);
+        const double keyFrequency = noteToFrequency (basePitch);
+        const double root = std::max (1.0, (double) engine->getRootFrequency());
+        capture.setPitch (keyFrequency, (float) (keyFrequency / root));
     }
 }
 

@@ -301,9 +301,9 @@ TEST (SynthVoice, CycleCapturePlaysTheCapturedSoundAtTheKeysPitch)
     rig.shared.oscA.level = 0.0f;
     rig.shared.captureEnabled = true;
     rig.shared.captureLevel = 1.0f;
-    rig.noteOn (72); // an octave above the root's key
+    rig.noteOn (72); // C5, whatever the captured root (A3 here)
 
-    EXPECT_NEAR (centsBetween (measuredFrequency (rig.render (48000)), 440.0), 0.0, 0.5);
+    EXPECT_NEAR (centsBetween (measuredFrequency (rig.render (48000)), 523.2511), 0.0, 0.5);
 }
 
 TEST (SynthVoice, ASoundingVoiceAdoptsANewCaptureAtItsNextBlock)
@@ -324,7 +324,7 @@ TEST (SynthVoice, ASoundingVoiceAdoptsANewCaptureAtItsNextBlock)
 
     const auto after = rig.render (48000);
     EXPECT_EQ (rig.voice->getCapturePlayer().getCycle(), rig.capture.getCurrentWavetable());
-    EXPECT_NEAR (centsBetween (measuredFrequency (after), 330.0), 0.0, 0.5);
+    EXPECT_NEAR (centsBetween (measuredFrequency (after), 261.6256), 0.0, 0.5);
 }
 
 TEST (SynthVoice, CaptureDisabledIsSilentEvenWithASound)
