@@ -236,9 +236,9 @@ void SynthVoice::updateOscillatorFrequencies() noexcept
     // every capture out of tune by its root's distance from C.)
     if (const auto* engine = shared.captureEngine)
     {
-        const double keyFrequency = noteToFrequency (basePitch);
+        const double playedFrequency = noteToFrequency (basePitch);
         const double root = std::max (1.0, (double) engine->getRootFrequency());
-        capture.setPitch (keyFrequency, (float) (keyFrequency / root));
+        capture.setPitch (playedFrequency, (float) (playedFrequency / root));
     }
 }
 
