@@ -13,8 +13,9 @@ packages=(
   libfreetype-dev libfontconfig1-dev libgl-dev libcurl4-gnutls-dev
   libpng-dev libjpeg-dev
   libflac-dev libvorbis-dev libogg-dev
-  # DSP
+  # DSP and codecs (the FFmpeg libraries read dropped M4A files)
   libfftw3-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # headless display for GUI tests and screenshots
@@ -23,10 +24,19 @@ packages=(
   fonts-inter
 )
 
-# The fuzz targets need clang and its sanitizer and libFuzzer runtimes; only make fuzz asks.
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# Optional groups, any number of them: --fuzz for make fuzz (clang with its sanitizer and
+# libFuzzer runtimes); --test-data for regenerating the small encoded files under tests/data
+# (the ffmpeg command line, tests/data/capture/README.md); --reference-audio for comparing the
+# capture's pitch with aubio on recorded instruments and voices from Debian packages
+# (scripts/compare-capture-pitch.sh, tests/data/capture/reference/README.md).
+for option in "$@"; do
+  case "$option" in
+    --fuzz)            packages+=(clang libclang-rt-14-dev) ;;
+    --test-data)       packages+=(ffmpeg) ;;
+    --reference-audio) packages+=(aubio-tools sonic-pi-samples lmms-common alsa-utils supercollider-common) ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 # One query for all packages keeps the nothing-to-do case quick.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \

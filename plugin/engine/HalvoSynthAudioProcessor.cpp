@@ -9,6 +9,7 @@
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -20,6 +21,7 @@ namespace
     constexpr const char* productName = "HALVO SYNTHESIZER";
     constexpr size_t keyboardMidiBytes = 1024;
     constexpr size_t transposeScratchBytes = 4096;
+    constexpr int minPreviewScratchSamples = 512;
 
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
@@ -230,7 +232,7 @@ bool HalvoSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return input.isDisabled() || isMonoOrStereo (input);
 }
 
-void HalvoSynthAudioProcessor::prepareToPlay (double sampleRate, int)
+void HalvoSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     synth.setCurrentPlaybackSampleRate (sampleRate);
     globalModulation.prepare (sampleRate);
@@ -239,6 +241,14 @@ void HalvoSynthAudioProcessor::prepareToPlay (double sampleRate, int)
 
     keyboardMidi.ensureSize (keyboardMidiBytes);
     transposeScratch.ensureSize (transposeScratchBytes);
+
+    // The preview renders into this scratch, which is sized for the blocks the host announced;
+    // a longer block than announced previews only its first scratch-full.
+    const int scratchSize = std::max (minPreviewScratchSamples, samplesPerBlock);
+    if (previewScratch.getNumChannels() != 1 || previewScratch.getNumSamples() != scratchSize)
+        previewScratch.setSize (1, scratchSize);
+    previewInterpolator.reset();
+    previewOutputRate = sampleRate > 0.0 ? sampleRate : 44100.0;
 }
 
 void HalvoSynthAudioProcessor::releaseResources() {}
@@ -423,9 +433,119 @@ const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::Mi
     return arpeggiator.process (midiMessages, numSamples, settings);
 }
 
-void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>&, int) noexcept
+void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    // The preview of a captured or dropped sound is mixed in here, after the voices.
+    // The preview of a captured or dropped sound is mixed in here, after the voices, so the
+    // effects and the master gain apply to it as to the synth.
+    if (! previewPlaying.load())
+        return;
+
+    if (previewRestartPending.exchange (false))
+    {
+        previewInterpolator.reset();
+        previewReadPosition.store (0);
+    }
+
+    const auto* slot = previewedBuffer.load();
+    if (slot == nullptr || slot->getNumChannels() < 1)
+        return;
+
+    const double slotRate = previewSampleRate.load();
+    const double ratio = (slotRate > 0.0 ? slotRate : previewOutputRate) / previewOutputRate;
+    const int length = std::min (previewLength.load(), slot->getNumSamples());
+    int position = previewReadPosition.load();
+    int numOut = 0;
+
+    if (position < length)
+    {
+        // Only as many output samples as the remaining input fully covers.
+        const double covered = std::floor ((double) (length - position) / ratio);
+        numOut = (int) std::min ({ covered, (double) previewScratch.getNumSamples(), (double) numSamples });
+
+        if (numOut > 0)
+        {
+            // The interpolator carries its history and fractional position from block to block;
+            // it is told how much input there is, so it never reads past the sound's end.
+            auto* scratch = previewScratch.getWritePointer (0);
+            const int consumed = previewInterpolator.process (ratio, slot->getReadPointer (0, position), scratch,
+                                                              numOut, length - position, 0);
+
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.addFrom (channel, 0, scratch, numOut);
+
+            position += consumed;
+            previewReadPosition.store (position);
+        }
+    }
+
+    if (numOut <= 0 || position >= length)
+        previewPlaying.store (false);
+}
+
+//==============================================================================
+bool HalvoSynthAudioProcessor::collectFinishedCapture()
+{
+    juce::AudioBuffer<float> take;
+    double takeRate = 0.0;
+
+    // The input-bus recorder is looked at first; only one take is handed over per call.
+    const bool collected = inputBusRecorder.collect (take, takeRate)
+                        || audioInputCapture.collectFinishedTake (take, takeRate);
+    if (! collected)
+        return false;
+
+    captureEngine.loadAudioBuffer (take, takeRate);
+    previewPlaying.store (false);
+    publishCapturedAudio (take, takeRate);
+    return true;
+}
+
+void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    // Never the slot the player may be reading (the newest) nor the one before it.
+    const int slot = currentPreviewSlot == previousPreviewSlot ? (currentPreviewSlot + 1) % numPreviewSlots
+                                                               : 3 - currentPreviewSlot - previousPreviewSlot;
+
+    auto& destination = previewSlots[(size_t) slot];
+    destination.makeCopyOf (buffer);
+
+    previewReadPosition.store (0);
+    previewLength.store (destination.getNumSamples());
+    previewSampleRate.store (sampleRate);
+    previewedBuffer.store (&destination);
+
+    // A sound the analysis rejected can still be previewed but does not switch anything on.
+    if (captureEngine.hasData())
+    {
+        const auto raiseIfBelow = [this] (const char* id, float threshold, float value)
+        {
+            if (auto* parameter = parameters.getParameter (id); parameter != nullptr && parameter->getValue() < threshold)
+                parameter->setValueNotifyingHost (value);
+        };
+
+        raiseIfBelow ("captureEnabled", 0.5f, 1.0f);
+        raiseIfBelow ("captureLevel", 0.05f, 0.7f);
+    }
+
+    previousPreviewSlot = currentPreviewSlot;
+    currentPreviewSlot = slot;
+}
+
+void HalvoSynthAudioProcessor::togglePreview() noexcept
+{
+    if (previewPlaying.load())
+    {
+        previewPlaying.store (false);
+        return;
+    }
+
+    if (previewLength.load() <= 0)
+        return;
+
+    // The next block resets the interpolator before it reads anything.
+    previewReadPosition.store (0);
+    previewRestartPending.store (true);
+    previewPlaying.store (true);
 }
 
 void HalvoSynthAudioProcessor::processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

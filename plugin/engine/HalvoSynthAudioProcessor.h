@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/AudioInputCapture.h"
 #include "capture/CaptureEngine.h"
 #include "engine/Arpeggiator.h"
 #include "engine/BlockSettings.h"
@@ -13,6 +14,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 namespace halvo
@@ -77,6 +79,7 @@ public:
     bool queueEditorMidi (const juce::MidiMessage& message, int samplePosition = 0) noexcept;
 
     InputBusRecorder& getInputBusRecorder() noexcept { return inputBusRecorder; }
+    AudioInputCapture& getAudioInputCapture() noexcept { return audioInputCapture; }
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
     CaptureEngine& getCaptureEngine() noexcept { return captureEngine; }
     const WavetableBank& getWavetableBank() const noexcept { return wavetables.bank; }
@@ -124,6 +127,36 @@ public:
     // The effects rack's order (in memory only; the rack panel's arrows move its entries).
     EffectsSection::Order getRackOrder() const noexcept { return effects.getRackOrder(); }
     void moveRackSlot (int from, int to) noexcept { effects.moveSlot (from, to); }
+
+    //==============================================================================
+    // Captured sounds: collecting a finished take and the "PREVIEW ORIGINAL" player.
+
+    /** The editor timer's hand-over of a finished take: the input-bus recorder's take if one is
+        waiting, else the input device's. The take goes to the capture engine for analysis, the
+        preview stops and the take becomes the previewed sound. Returns whether a take was
+        collected. */
+    bool collectFinishedCapture();
+
+    /** Keeps a copy of a captured or dropped sound for the preview player, in a slot that is
+        neither the newest nor the one before it, and makes it the previewed sound (without
+        playing it). When the capture engine accepted the sound, the captured source is switched
+        on and its level raised to 0.7 if it was nearly silent. Call after the capture engine
+        has analysed the sound, with the preview stopped. */
+    void publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
+    /** The preview button: stops a playing preview, or plays the previewed sound from its
+        start when there is one. */
+    void togglePreview() noexcept;
+    void stopPreview() noexcept { previewPlaying.store (false); }
+
+    bool isPreviewPlaying() const noexcept { return previewPlaying.load(); }
+    int getPreviewLength() const noexcept { return previewLength.load(); }
+    int getPreviewReadPosition() const noexcept { return previewReadPosition.load(); }
+    double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
+    const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return previewedBuffer.load(); }
+    /** Slot of the newest sound, and the sound a slot holds (message thread). */
+    int getCurrentPreviewSlot() const noexcept { return currentPreviewSlot; }
+    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSlots[(size_t) index]; }
 
     // Audio-thread records, exposed read-only for inspection between blocks.
     const VoiceSharedState& getSharedState() const noexcept { return sharedState; }
@@ -186,7 +219,26 @@ private:
     int currentProgram = 0;
 
     InputBusRecorder inputBusRecorder;
+    AudioInputCapture audioInputCapture;
     std::atomic<float> outputPeak { 0.0f };
+
+    // The preview player. publishCapturedAudio writes a slot the player is not reading and
+    // switches the pointer to it; the player starts again only from the preview button. The
+    // interpolator belongs to the audio thread: the button asks for a restart and the next block
+    // resets it, so a quick stop and start never touches it while a block runs.
+    static constexpr int numPreviewSlots = 3;
+    std::array<juce::AudioBuffer<float>, numPreviewSlots> previewSlots;
+    int currentPreviewSlot = 0;
+    int previousPreviewSlot = 0;
+    std::atomic<const juce::AudioBuffer<float>*> previewedBuffer { &previewSlots[0] };
+    std::atomic<double> previewSampleRate { 0.0 };
+    std::atomic<int> previewLength { 0 };
+    std::atomic<int> previewReadPosition { 0 };
+    std::atomic<bool> previewPlaying { false };
+    std::atomic<bool> previewRestartPending { false };
+    juce::AudioBuffer<float> previewScratch;
+    juce::LagrangeInterpolator previewInterpolator;
+    double previewOutputRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvoSynthAudioProcessor)
 };

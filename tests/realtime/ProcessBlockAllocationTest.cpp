@@ -1,7 +1,9 @@
 #include "support/ProcessorTestHelpers.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 // Every allocation made on a thread that is counting is tallied. Replacing the global
@@ -65,6 +67,13 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
         cycle[i] = i < 1024 ? 0.5f : -0.5f;
     processor.getCaptureEngine().publishAnalysis (cycle.data(), std::vector<float> (24000, 0.3f), 48000.0, 220.0f, 1.0f);
 
+    // The captured sound's preview, at a rate of its own so the resampler runs; it lasts a few
+    // blocks and is started again for every setting, so it also ends inside measured blocks.
+    juce::AudioBuffer<float> previewSound (1, 3000);
+    for (int i = 0; i < previewSound.getNumSamples(); ++i)
+        previewSound.setSample (0, i, 0.2f * std::sin (0.05f * (float) i));
+    processor.publishCapturedAudio (previewSound, 44100.0);
+
     // User routes into the voices and into the LFOs, and a drawn LFO shape.
     for (const auto& [source, knob] : { std::pair { "LFO1", "oscAFineTune" }, { "MAC1", "filterCutoff" }, { "ENV2", "oscBLevel" },
                                         { "VEL", "filter2Drive" }, { "LFO3", "lfo1Rate" }, { "NOTE", "oscCWtPos" } })
@@ -89,9 +98,12 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
         { "rackChorOn", 1.0f },       { "rackDelayOn", 1.0f },     { "rackRevOn", 1.0f },
     };
 
+    int previewEndings = 0;
     for (const auto& [id, value] : settings)
     {
         test::setParameter (processor, id, value);
+        if (! processor.isPreviewPlaying())
+            processor.togglePreview();
 
         for (int block = 0; block < 8; ++block)
         {
@@ -104,11 +116,18 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
             // A changed route is picked up by the next block, on the audio thread.
             processor.setRouteDepthForParameter ("filterCutoff", 0.1f * (float) block);
 
+            const bool previewWasPlaying = processor.isPreviewPlaying();
             const AllocationCounter counter;
             processor.processBlock (buffer, midi);
             EXPECT_EQ (counter.count(), 0) << "block " << block << " with " << id << " = " << value;
+
+            if (previewWasPlaying && ! processor.isPreviewPlaying())
+                ++previewEndings;
         }
     }
+
+    // The preview really played to its end inside measured blocks, again and again.
+    EXPECT_GE (previewEndings, (int) std::size (settings) / 2);
 }
 
 TEST (ProcessBlockAllocation, TheCounterSeesAllocations)
