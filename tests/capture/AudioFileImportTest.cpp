@@ -2,6 +2,7 @@
 #include "capture/FfmpegAudioFormat.h"
 
 #include "support/SignalAnalysis.h"
+#include "support/ScopedTemporaryFolder.h"
 #include "support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,7 @@ juce::File testDataFile (const char* name)
     return juce::File (HALVO_TEST_DATA_DIR).getChildFile ("capture").getChildFile (name);
 }
 
-/** A fresh folder under the system temporary folder, removed with everything in it. */
-struct ScopedTemporaryFolder
-{
-    ScopedTemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halvo-audio-import-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScopedTemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using halvo::test::ScopedTemporaryFolder;
 
 using Channels = std::vector<std::vector<float>>;
 

@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "support/TestNames.h"
+#include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,7 @@ namespace
 
 using namespace halvo;
 
-/** A fresh folder under the system temporary folder, removed with everything in it. */
-struct ScopedTemporaryFolder
-{
-    ScopedTemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halvo-preset-file-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScopedTemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using test::ScopedTemporaryFolder;
 
 std::string bytesOf (const juce::String& text)
 {

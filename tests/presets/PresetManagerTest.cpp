@@ -2,6 +2,7 @@
 #include "presets/PresetManager.h"
 
 #include "support/ProcessorTestHelpers.h"
+#include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@ namespace
 
 using namespace halvo;
 
-/** A fresh folder under the system temporary folder, removed with everything in it. */
-struct ScopedTemporaryFolder
-{
-    ScopedTemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halvo-preset-manager-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScopedTemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using test::ScopedTemporaryFolder;
 
 /** Any valid Base64 will do where the processor never sees the state. */
 constexpr const char* someState = "AAECAw==";
