@@ -1,6 +1,7 @@
-// What the global effects cost: the fixed drive and delay and all seven rack slots switched on,
-// run on stereo blocks of 512 samples at 48 kHz, parameters read every block as in the audio
-// callback. The "realtime" counter is the seconds of audio processed per second of one core.
+// What the global effects cost, on stereo blocks of 512 samples at 48 kHz with the parameters
+// read every block as in the audio callback: the fixed drive and delay with all seven rack
+// slots on, and the rack alone on noise. The "realtime" counter is the seconds of audio
+// processed per second of one core.
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "fx/EffectsSection.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -24,18 +26,30 @@ void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* i
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Every rack slot on, with every band of the EQ active so that none of the slots takes its
+    do-nothing path. */
+void switchOnEveryRackSlot (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto* id : { "rackEqOn", "rackCompOn", "rackDistOn", "rackSatOn", "rackChorOn", "rackDelayOn", "rackRevOn" })
+        setParameter (parameters, id, 1.0f);
+
+    setParameter (parameters, "rackEqLow", 3.0f);
+    setParameter (parameters, "rackEqBell", -4.0f);
+    setParameter (parameters, "rackEqHigh", 2.0f);
+}
+
+void setRealtimeCounter (benchmark::State& state)
+{
+    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                     benchmark::Counter::kIsRate);
+}
+
 void processEveryEffect (benchmark::State& state)
 {
     // The processor only lends its parameter tree; the section under test is a separate one.
     HalvoSynthAudioProcessor host;
     auto& parameters = host.getParameters();
-    for (const auto* id : { "rackEqOn", "rackCompOn", "rackDistOn", "rackSatOn", "rackChorOn", "rackDelayOn", "rackRevOn" })
-        setParameter (parameters, id, 1.0f);
-
-    // Every band of the EQ active, so that none of the slots takes its do-nothing path.
-    setParameter (parameters, "rackEqLow", 3.0f);
-    setParameter (parameters, "rackEqBell", -4.0f);
-    setParameter (parameters, "rackEqHigh", 2.0f);
+    switchOnEveryRackSlot (parameters);
     setParameter (parameters, "fxDriveMix", 0.3f);
     setParameter (parameters, "fxDelayMix", 0.3f);
 
@@ -56,10 +70,47 @@ void processEveryEffect (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                     benchmark::Counter::kIsRate);
+    setRealtimeCounter (state);
 }
 
 BENCHMARK (processEveryEffect)->Unit (benchmark::kMicrosecond);
+
+/** The rack alone (the processor's last stage before the master gain), every slot on, on white
+    noise at about -11 dBFS RMS. The noise runs on for many blocks before it repeats, so the
+    compressor and the tails see a signal that does not restart with every block. */
+void processRackOnNoise (benchmark::State& state)
+{
+    HalvoSynthAudioProcessor host;
+    auto& parameters = host.getParameters();
+    switchOnEveryRackSlot (parameters);
+
+    EffectsSection effects (parameters);
+    effects.prepare (sampleRate);
+
+    constexpr int sourceBlocks = 64;
+    juce::AudioBuffer<float> source (2, sourceBlocks * blockSize), buffer (2, blockSize);
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample (c, i, noise (random));
+
+    int sourceBlock = 0;
+
+    for (auto _ : state)
+    {
+        // The copy stands for the voices writing the block the rack then processes in place.
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, source, c, sourceBlock * blockSize, blockSize);
+        sourceBlock = (sourceBlock + 1) % sourceBlocks;
+
+        effects.processRack (buffer, blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealtimeCounter (state);
+}
+
+BENCHMARK (processRackOnNoise)->Unit (benchmark::kMicrosecond);
 
 } // namespace
