@@ -28,12 +28,14 @@ packages=(
 # libFuzzer runtimes); --test-data for regenerating the small encoded files under tests/data
 # (the ffmpeg command line, tests/data/capture/README.md); --reference-audio for comparing the
 # capture's pitch with aubio on recorded instruments and voices from Debian packages
-# (scripts/compare-capture-pitch.sh, tests/data/capture/reference/README.md).
+# (scripts/compare-capture-pitch.sh, tests/data/capture/reference/README.md); --profile for
+# repeatable instruction counts of the benchmarks under callgrind.
 for option in "$@"; do
   case "$option" in
     --fuzz)            packages+=(clang libclang-rt-14-dev) ;;
     --test-data)       packages+=(ffmpeg) ;;
     --reference-audio) packages+=(aubio-tools sonic-pi-samples lmms-common alsa-utils supercollider-common) ;;
+    --profile)         packages+=(valgrind) ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -19,6 +19,13 @@ namespace
     constexpr float maxModulatedLevel = 1.5f;
     constexpr float minimumPortamento = 1.0e-4f;
 
+    /** What an oscillator that is not heard contributes, after moving its phases on. */
+    UnisonEngine::StereoSample silentSample (UnisonEngine& oscillator) noexcept
+    {
+        oscillator.advanceSilently();
+        return {};
+    }
+
     double noteToFrequency (double note) noexcept
     {
         return 440.0 * std::exp2 ((note - 69.0) / 12.0);
@@ -407,14 +414,24 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     const bool granular = shared.captureGranular;
     const float fmDepth = 2.0f * shared.oscAFmAmount;
 
+    // A source at level 0 for the whole block is not heard, so it is not rendered; its phases
+    // still move on so that it comes back exactly where it would have been. B is also heard
+    // through its modulation of A.
+    const auto audible = [] (const LevelRamp& level) { return level.isSmoothing() || level.getTargetValue() != 0.0f; };
+    const bool renderA = audible (oscALevel);
+    const bool renderB = audible (oscBLevel) || (renderA && fmDepth != 0.0f);
+    const bool renderC = audible (oscCLevel);
+    const bool renderSub = audible (subLevel);
+    const bool renderNoise = audible (noiseLevel);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto b = oscB.processSample (0.0f);
+        const auto b = renderB ? oscB.processSample (0.0f) : silentSample (oscB);
         // B phase-modulates A with its mono output, before B's own level.
-        const auto a = oscA.processSample ((b.left + b.right) * 0.5f * fmDepth);
-        const auto c = oscC.processSample (0.0f);
-        const float subSample = sub.next();
-        const float noiseSample = 2.0f * noise.nextFloat() - 1.0f;
+        const auto a = renderA ? oscA.processSample ((b.left + b.right) * 0.5f * fmDepth) : silentSample (oscA);
+        const auto c = renderC ? oscC.processSample (0.0f) : silentSample (oscC);
+        const float subSample = renderSub ? sub.next() : (sub.advance(), 0.0f);
+        const float noiseSample = renderNoise ? 2.0f * noise.nextFloat() - 1.0f : 0.0f;
         const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
 
         const float levelOfA = oscALevel.getNextValue();

@@ -36,6 +36,13 @@ struct TableOscillator
         return sample;
     }
 
+    /** One step on without reading, exactly as next() moves the phase. */
+    void advance() noexcept
+    {
+        if (table != nullptr)
+            phase = wrapPhase (phase + increment);
+    }
+
     /** Brings a phase that ran past the end of the cycle back into [0, 2048). */
     static float wrapPhase (float p) noexcept
     {

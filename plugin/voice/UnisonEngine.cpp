@@ -9,7 +9,6 @@ namespace
 {
     constexpr float halfPi = 1.57079632679489661923f;
 
-    float fractionalPart (float z) noexcept { return z - std::floor (z); }
 } // namespace
 
 void UnisonEngine::prepare (double newSampleRate) noexcept
@@ -39,12 +38,13 @@ void UnisonEngine::configure (const Settings& settings) noexcept
     const float amount = std::clamp (settings.warpAmount, 0.0f, 1.0f);
     const float position = std::clamp (settings.position, 0.0f, 1.0f);
 
+    warpAmount = amount;
+    activeWarp = amount <= 1.0e-4f ? warpOff : mode;
+
     for (auto& slot : tableSlots)
     {
         slot.table = settings.morphTable;
         slot.position = position;
-        slot.warpMode = mode;
-        slot.warpAmount = amount;
         slot.resolveFrames();
     }
 
@@ -115,47 +115,24 @@ void UnisonEngine::updatePanGains() noexcept
         panRight[(size_t) j] = std::sin (angle);
     }
 
-    unisonNorm = std::sqrt ((float) unisonCount);
+    inverseNorm = 1.0f / std::sqrt ((float) unisonCount);
     panGainsCount = unisonCount;
     panGainsWidth = width;
 }
 
 float UnisonEngine::warpPhase (float x, int mode, float amount) noexcept
 {
-    if (mode == warpOff || amount <= 1.0e-4f)
+    if (amount <= 1.0e-4f)
         return x;
-
-    const float m = 3.0f * amount + 1.0f;
 
     switch (mode)
     {
-        case warpBend:
-            return std::pow (x, m);
-
-        case warpPwm:
-        {
-            // The first half of the cycle is squeezed into the first q of the period.
-            const float q = 0.5f - 0.45f * amount;
-            return x < q ? x * 0.5f / q : 0.5f + (x - q) * 0.5f / (1.0f - q);
-        }
-
-        case warpSync:
-            return fractionalPart (x * m);
-
-        case warpMirror:
-        {
-            const float t = x <= 0.5f ? x : 1.0f - x;
-            return x + (2.0f * t - x) * amount;
-        }
-
-        case warpFold:
-        {
-            const float u = x * (2.0f * amount + 1.0f);
-            return 2.0f * std::abs (u - std::floor (u + 0.5f));
-        }
-
-        default:
-            return x;
+        case warpBend:   return warpPhaseFor<warpBend> (x, amount);
+        case warpPwm:    return warpPhaseFor<warpPwm> (x, amount);
+        case warpSync:   return warpPhaseFor<warpSync> (x, amount);
+        case warpMirror: return warpPhaseFor<warpMirror> (x, amount);
+        case warpFold:   return warpPhaseFor<warpFold> (x, amount);
+        default:         return x;
     }
 }
 

@@ -70,22 +70,79 @@ public:
         offset (in cycles) is the phase modulation, heard only in table mode. */
     StereoSample processSample (float phaseOffset) noexcept
     {
-        float left = 0.0f, right = 0.0f;
+        if (! tableMode)
+            return sumCopies ([this] (int j) { return bankSlots[(size_t) j].next(); });
 
+        // Every copy shares the warp, so it is chosen once per sample rather than per copy,
+        // and each warp's loop is compiled with its own phase shaping inlined.
+        switch (activeWarp)
+        {
+            case warpBend:   return sumTableCopies<warpBend> (phaseOffset);
+            case warpPwm:    return sumTableCopies<warpPwm> (phaseOffset);
+            case warpSync:   return sumTableCopies<warpSync> (phaseOffset);
+            case warpMirror: return sumTableCopies<warpMirror> (phaseOffset);
+            case warpFold:   return sumTableCopies<warpFold> (phaseOffset);
+            default:         return sumTableCopies<warpOff> (phaseOffset);
+        }
+    }
+
+    /** Moves every copy on by one sample exactly as processSample would, without reading a
+        table: an oscillator nobody hears keeps its phases for when it is heard again. */
+    void advanceSilently() noexcept
+    {
         for (int j = 0; j < unisonCount; ++j)
         {
-            const float s = tableMode ? nextTableSample (tableSlots[(size_t) j], phaseOffset)
-                                      : bankSlots[(size_t) j].next();
-            left += s * panLeft[(size_t) j];
-            right += s * panRight[(size_t) j];
+            if (tableMode)
+            {
+                auto& slot = tableSlots[(size_t) j];
+                if (slot.table != nullptr)
+                    slot.phase = TableOscillator::wrapPhase (slot.phase + slot.increment);
+            }
+            else
+            {
+                bankSlots[(size_t) j].advance();
+            }
         }
-
-        return { left / unisonNorm, right / unisonNorm };
     }
 
     /** The phase after warping, for a phase x in [0, 1). Off, or an amount at or below 1e-4,
         leaves it as it is. */
     static float warpPhase (float x, int mode, float amount) noexcept;
+
+    /** warpPhase for a mode fixed at compile time. */
+    template <int mode>
+    static float warpPhaseFor (float x, float amount) noexcept
+    {
+        if constexpr (mode == warpBend)
+        {
+            return std::pow (x, 3.0f * amount + 1.0f);
+        }
+        else if constexpr (mode == warpPwm)
+        {
+            // The first half of the cycle is squeezed into the first q of the period.
+            const float q = 0.5f - 0.45f * amount;
+            return x < q ? x * 0.5f / q : 0.5f + (x - q) * 0.5f / (1.0f - q);
+        }
+        else if constexpr (mode == warpSync)
+        {
+            const float stretched = x * (3.0f * amount + 1.0f);
+            return stretched - std::floor (stretched);
+        }
+        else if constexpr (mode == warpMirror)
+        {
+            const float t = x <= 0.5f ? x : 1.0f - x;
+            return x + (2.0f * t - x) * amount;
+        }
+        else if constexpr (mode == warpFold)
+        {
+            const float u = x * (2.0f * amount + 1.0f);
+            return 2.0f * std::abs (u - std::floor (u + 0.5f));
+        }
+        else
+        {
+            return x;
+        }
+    }
 
     bool isTableMode() const noexcept { return tableMode; }
     int getUnisonCount() const noexcept { return unisonCount; }
@@ -106,8 +163,6 @@ private:
         float phase = 0.0f;
         float increment = 0.0f;
         int level = 0;
-        int warpMode = warpOff;
-        float warpAmount = 0.0f;
         MorphTable::FramePair frames;  // resolved from table, position and level
 
         void resolveFrames() noexcept
@@ -116,12 +171,32 @@ private:
         }
     };
 
+    template <typename NextSample>
+    StereoSample sumCopies (NextSample&& nextSample) noexcept
+    {
+        float left = 0.0f, right = 0.0f;
+        for (int j = 0; j < unisonCount; ++j)
+        {
+            const float s = nextSample (j);
+            left += s * panLeft[(size_t) j];
+            right += s * panRight[(size_t) j];
+        }
+        return { left * inverseNorm, right * inverseNorm };
+    }
+
+    template <int mode>
+    StereoSample sumTableCopies (float phaseOffset) noexcept
+    {
+        return sumCopies ([this, phaseOffset] (int j) { return nextTableSample<mode> (tableSlots[(size_t) j], phaseOffset); });
+    }
+
+    template <int mode>
     float nextTableSample (TableSlot& slot, float phaseOffset) noexcept
     {
         if (slot.table == nullptr)
             return 0.0f;
 
-        const float x = warpPhase (slot.phase * (1.0f / (float) Wavetable::cycleLength), slot.warpMode, slot.warpAmount);
+        const float x = warpPhaseFor<mode> (slot.phase * (1.0f / (float) Wavetable::cycleLength), warpAmount);
         const float shifted = x + phaseOffset;
         const float readPosition = (shifted - std::floor (shifted)) * (float) Wavetable::cycleLength;
         const float sample = slot.frames.read (readPosition);
@@ -136,6 +211,8 @@ private:
     int unisonCount = 1;
     float detune = 0.0f;
     float width = 0.0f;
+    int activeWarp = warpOff;  // off when the amount is too small to hear
+    float warpAmount = 0.0f;
     std::array<TableSlot, maxVoices> tableSlots {};
     std::array<TableOscillator, maxVoices> bankSlots {};
 
@@ -143,7 +220,7 @@ private:
     // so they are computed when those change rather than per sample.
     std::array<float, maxVoices> panLeft {};
     std::array<float, maxVoices> panRight {};
-    float unisonNorm = 1.0f;
+    float inverseNorm = 1.0f;
     int panGainsCount = -1;
     float panGainsWidth = -1.0f;
 };

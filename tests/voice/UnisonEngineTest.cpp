@@ -180,3 +180,34 @@ TEST (UnisonEngine, BankModeIgnoresThePhaseOffset)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (UnisonEngine, AnOscillatorAdvancedSilentlyComesBackInPhase)
+{
+    for (const bool tableMode : { false, true })
+    {
+        // Detuned copies at an awkward frequency, so every copy's phase wraps at its own time.
+        auto heard = makeEngine (7, 37.0f, 0.6f, tableMode);
+        auto skipped = makeEngine (7, 37.0f, 0.6f, tableMode);
+        heard.setFrequency (331.7);
+        skipped.setFrequency (331.7);
+
+        for (int i = 0; i < 9001; ++i)
+        {
+            heard.processSample (0.0f);
+            skipped.advanceSilently();
+        }
+
+        for (int i = 0; i < 64; ++i)
+        {
+            const auto a = heard.processSample (0.0f);
+            const auto b = skipped.processSample (0.0f);
+            ASSERT_EQ (a.left, b.left) << (tableMode ? "table mode, sample " : "bank mode, sample ") << i;
+            ASSERT_EQ (a.right, b.right);
+        }
+    }
+}
+
+} // namespace
