@@ -74,9 +74,6 @@ void PresetManager::sortList()
 juce::File PresetManager::save (const juce::String& name, const juce::StringArray& tags, bool favourite,
                                 const juce::String& author)
 {
-    if (name.trim().isEmpty() || userFolder.getFullPathName().isEmpty())
-        return {};
-
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
