@@ -6,6 +6,7 @@
 #                  make bench (Release benchmarks, built and run),
 #                  make fuzz (libFuzzer on the state and preset readers, FUZZ_SECONDS each),
 #                  make presets (rewrite presets/ from the program list and designed sounds),
+#                  make render-demo (every factory program playing a MIDI tune, into build/demo),
 #                  make build (Release standalone only), make clean.
 
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
@@ -16,6 +17,9 @@ TSAN_DIR    := build/tsan
 BENCH_DIR   := build/bench
 FUZZ_DIR    := build/fuzz
 FUZZ_SECONDS ?= 120
+DEMO_DIR    := build/demo
+# A tune from Debian's openttd-openmsx, a free music set (GPL) written for the game OpenTTD.
+DEMO_MIDI   ?= /usr/share/games/openttd/baseset/openmsx/wood_whistles.mid
 
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -27,7 +31,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz presets clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz presets render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -84,6 +88,19 @@ presets: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
 	@cmake --build $(RELEASE_DIR) --target halvo-make-presets -j $(JOBS)
 	$(RELEASE_DIR)/tools/halvo-make-presets presets
+
+# Every factory program over the same tune, one FLAC file per program (program-00.flac is
+# program 0), rendered offline by tools/halvo-render.
+render-demo:
+	@scripts/install-deps.sh --demo
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(RELEASE_DIR) --target halvo-render -j $(JOBS)
+	@mkdir -p $(DEMO_DIR)
+	@for program in 0 1 2 3 4 5 6 7 8 9 10 11; do \
+	    out=$(DEMO_DIR)/program-$$(printf %02d $$program).flac; \
+	    echo "== program $$program: $$out"; \
+	    $(RELEASE_DIR)/tools/halvo-render "$(DEMO_MIDI)" -o $$out --program $$program || exit 1; \
+	done
 
 clean:
 	rm -rf build

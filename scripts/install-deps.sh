@@ -29,13 +29,15 @@ packages=(
 # (the ffmpeg command line, tests/data/capture/README.md); --reference-audio for comparing the
 # capture's pitch with aubio on recorded instruments and voices from Debian packages
 # (scripts/compare-capture-pitch.sh, tests/data/capture/reference/README.md); --profile for
-# repeatable instruction counts of the benchmarks under callgrind.
+# repeatable instruction counts of the benchmarks under callgrind; --demo for make render-demo
+# (the MIDI tunes of the openttd-openmsx music set).
 for option in "$@"; do
   case "$option" in
     --fuzz)            packages+=(clang libclang-rt-14-dev) ;;
     --test-data)       packages+=(ffmpeg) ;;
     --reference-audio) packages+=(aubio-tools sonic-pi-samples lmms-common alsa-utils supercollider-common) ;;
     --profile)         packages+=(valgrind) ;;
+    --demo)            packages+=(openttd-openmsx) ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done
