@@ -109,6 +109,18 @@ public:
         leaves it as it is. */
     static float warpPhase (float x, int mode, float amount) noexcept;
 
+    /** std::floor, computed through an integer conversion where that is exact: without
+        SSE4.1 the library call costs more than the rest of a copy's sample. */
+    static float floorOf (float value) noexcept
+    {
+        if (std::abs (value) < 8388608.0f) // 2^23: every float below it truncates exactly
+        {
+            const auto whole = (float) (int) value;
+            return whole > value ? whole - 1.0f : whole;
+        }
+        return std::floor (value);
+    }
+
     /** warpPhase for a mode fixed at compile time. */
     template <int mode>
     static float warpPhaseFor (float x, float amount) noexcept
@@ -126,7 +138,7 @@ public:
         else if constexpr (mode == warpSync)
         {
             const float stretched = x * (3.0f * amount + 1.0f);
-            return stretched - std::floor (stretched);
+            return stretched - floorOf (stretched);
         }
         else if constexpr (mode == warpMirror)
         {
@@ -136,7 +148,7 @@ public:
         else if constexpr (mode == warpFold)
         {
             const float u = x * (2.0f * amount + 1.0f);
-            return 2.0f * std::abs (u - std::floor (u + 0.5f));
+            return 2.0f * std::abs (u - floorOf (u + 0.5f));
         }
         else
         {
@@ -184,6 +196,8 @@ private:
         return { left * inverseNorm, right * inverseNorm };
     }
 
+    static float wrapUnit (float phase) noexcept { return phase - floorOf (phase); }
+
     template <int mode>
     StereoSample sumTableCopies (float phaseOffset) noexcept
     {
@@ -197,8 +211,16 @@ private:
             return 0.0f;
 
         const float x = warpPhaseFor<mode> (slot.phase * (1.0f / (float) Wavetable::cycleLength), warpAmount);
-        const float shifted = x + phaseOffset;
-        const float readPosition = (shifted - std::floor (shifted)) * (float) Wavetable::cycleLength;
+
+        // Without phase modulation these warps already give a phase in [0, 1), and wrapping it
+        // would change nothing.
+        float readPhase;
+        if constexpr (mode == warpOff || mode == warpBend || mode == warpSync)
+            readPhase = phaseOffset == 0.0f ? x : wrapUnit (x + phaseOffset);
+        else
+            readPhase = wrapUnit (x + phaseOffset);
+
+        const float readPosition = readPhase * (float) Wavetable::cycleLength;
         const float sample = slot.frames.read (readPosition);
         slot.phase = TableOscillator::wrapPhase (slot.phase + slot.increment);
         return sample;
