@@ -115,8 +115,9 @@ public:
     {
         if (std::abs (value) < 8388608.0f) // 2^23: every float below it truncates exactly
         {
+            // copysign keeps the floor of -0 at -0, as the library's.
             const auto whole = (float) (int) value;
-            return whole > value ? whole - 1.0f : whole;
+            return whole > value ? whole - 1.0f : std::copysign (whole, value);
         }
         return std::floor (value);
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace
 {
 
@@ -208,6 +211,25 @@ TEST (UnisonEngine, AnOscillatorAdvancedSilentlyComesBackInPhase)
             ASSERT_EQ (a.right, b.right);
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (UnisonEngine, FloorOfMatchesTheLibraryFloorBitForBit)
+{
+    const float values[] = { 0.0f, -0.0f, 0.25f, 0.99999994f, 1.0f, 1.5f, -0.5f, -1.0f, -1.0000001f, 2047.9999f,
+                             8388607.5f, 8388608.0f, -8388607.5f, 1.0e9f, -1.0e9f, 1.0e-30f, -1.0e-30f,
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    for (const auto value : values)
+    {
+        const auto expected = std::floor (value);
+        const auto actual = UnisonEngine::floorOf (value);
+        EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << value << " gave " << actual;
+    }
+    EXPECT_TRUE (std::isnan (UnisonEngine::floorOf (std::numeric_limits<float>::quiet_NaN())));
 }
 
 } // namespace
