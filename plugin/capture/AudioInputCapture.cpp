@@ -70,53 +70,58 @@ void AudioInputCapture::audioDeviceIOCallbackWithContext (const float* const* in
             ++numPresent;
 
     const float gain = inputGain.load (std::memory_order_relaxed);
+    const float gate = gateLevel.load (std::memory_order_relaxed);
 
-    // The meter follows the input whether or not a take is running.
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (monoInputAt (inputs, numInputs, numPresent, i) * gain));
-
-    inputLevel.store (std::max (meterDecay * inputLevel.load (std::memory_order_relaxed), peak),
-                      std::memory_order_relaxed);
-
-    if (state.load() != recording)
-        return;
-
+    // Where this callback records, if a take is running: the lock is held only to read the
+    // buffer's start and size.
     float* destination = nullptr;
     int size = 0;
+    if (state.load() == recording)
     {
         const std::lock_guard<std::mutex> lock (bufferLock);
         destination = takeBuffer.data();
         size = (int) takeBuffer.size();
     }
 
-    if (size == 0)
-        return;
-
     const int start = writePosition.load();
     const int remaining = std::max (size - start, 0);
-    const float gate = gateLevel.load (std::memory_order_relaxed);
-
+    bool writing = size > 0;
     int written = 0;
+
+    // One pass over the input: the meter follows every frame whether or not a take runs.
+    float peak = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
+        const float gained = monoInputAt (inputs, numInputs, numPresent, i) * gain;
+        peak = std::max (peak, std::abs (gained));
+
+        if (! writing)
+            continue;
+
         if (i == remaining)
         {
             // The first frame that finds the buffer full ends the take; an end requested in the
             // meantime (or a take already collected) is left alone.
             int expected = recording;
             state.compare_exchange_strong (expected, finished);
-            break;
+            writing = false;
+            continue;
         }
 
-        destination[start + i] = shapeSample (monoInputAt (inputs, numInputs, numPresent, i) * gain, gate);
+        destination[start + i] = shapeSample (gained, gate);
         ++written;
     }
 
-    // The message thread may have collected the take and reset the position meanwhile; that
-    // reset stands.
-    int expectedPosition = start;
-    writePosition.compare_exchange_strong (expectedPosition, start + written);
+    inputLevel.store (std::max (meterDecay * inputLevel.load (std::memory_order_relaxed), peak),
+                      std::memory_order_relaxed);
+
+    if (written > 0)
+    {
+        // The message thread may have collected the take and reset the position meanwhile;
+        // that reset stands.
+        int expectedPosition = start;
+        writePosition.compare_exchange_strong (expectedPosition, start + written);
+    }
 }
 
 void AudioInputCapture::audioDeviceAboutToStart (juce::AudioIODevice* device)

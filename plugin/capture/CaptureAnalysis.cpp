@@ -1,5 +1,7 @@
 #include "capture/CaptureAnalysis.h"
 
+#include "wavetable/CycleMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -27,19 +29,6 @@ namespace
         const auto mean = (float) meanOf (samples);
         for (auto& sample : samples)
             sample -= mean;
-    }
-
-    void normalisePeak (float* samples, size_t count, float threshold)
-    {
-        float peak = 0.0f;
-        for (size_t i = 0; i < count; ++i)
-            peak = std::max (peak, std::abs (samples[i]));
-        if (peak > threshold)
-        {
-            const float gain = 1.0f / peak;
-            for (size_t i = 0; i < count; ++i)
-                samples[i] *= gain;
-        }
     }
 
     /** A second-order Butterworth section (cookbook form, Q = 1/sqrt 2) in transposed direct
@@ -171,7 +160,7 @@ std::vector<float> CaptureAnalysis::makeMonoSound (const juce::AudioBuffer<float
         sample /= (float) channels;
 
     removeMean (sound);
-    normalisePeak (sound.data(), sound.size(), 1.0e-9f);
+    cycle::normalisePeak (sound.data(), (int) sound.size());
     return sound;
 }
 
@@ -181,7 +170,7 @@ std::vector<float> CaptureAnalysis::makeAnalysisCopy (const std::vector<float>& 
     removeMean (copy);
     runButterworth (copy, lowestPitch, sampleRate, true);
     runButterworth (copy, 1000.0, sampleRate, false);
-    normalisePeak (copy.data(), copy.size(), 1.0e-9f);
+    cycle::normalisePeak (copy.data(), (int) copy.size());
     return copy;
 }
 
@@ -351,7 +340,7 @@ CaptureAnalysis::Result CaptureAnalysis::analyse (const juce::AudioBuffer<float>
 
     resampleToCycle (result.sound.data() + cut.start, cut.length, result.cycle);
     smoothSeam (result.cycle);
-    normalisePeak (result.cycle.data(), result.cycle.size(), 1.0e-6f);
+    cycle::normalisePeak (result.cycle.data(), (int) result.cycle.size(), 1.0e-6f);
     result.usable = true;
     return result;
 }

@@ -101,13 +101,13 @@ void drawPartials (float* cycle, const float* amplitudes, int lastHarmonic) noex
     addPartials (cycle, amplitudes, 1, lastHarmonic);
 }
 
-void normalisePeak (float* samples, int numSamples) noexcept
+void normalisePeak (float* samples, int numSamples, float threshold) noexcept
 {
     float peak = 0.0f;
     for (int i = 0; i < numSamples; ++i)
         peak = std::max (peak, std::abs (samples[i]));
 
-    if (! (peak > 1.0e-9))
+    if (! (peak > threshold))
         return;
 
     const float gain = 1.0f / peak;

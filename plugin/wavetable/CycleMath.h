@@ -68,8 +68,8 @@ void addPartials (float* cycle, const float* amplitudes, int firstHarmonic, int 
 /** Clears a cycle and adds the harmonics 1..lastHarmonic. */
 void drawPartials (float* cycle, const float* amplitudes, int lastHarmonic) noexcept;
 
-/** Scales a buffer so that its largest magnitude is 1. Buffers whose peak is not above 1e-9
-    are left alone, so silence stays silence instead of amplified rounding noise. */
-void normalisePeak (float* samples, int numSamples) noexcept;
+/** Scales a buffer so that its largest magnitude is 1. Buffers whose peak is not above the
+    threshold are left alone, so silence stays silence instead of amplified rounding noise. */
+void normalisePeak (float* samples, int numSamples, float threshold = 1.0e-9f) noexcept;
 
 } // namespace halvo::cycle
