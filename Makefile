@@ -6,6 +6,7 @@
 #                  make bench (Release benchmarks, built and run),
 #                  make fuzz (libFuzzer on the state and preset readers, FUZZ_SECONDS each),
 #                  make presets (rewrite presets/ from the program list and designed sounds),
+#                  make logo (redraw resources/halvologo.png, the logo the editor embeds),
 #                  make render-demo (every factory program playing a MIDI tune, into build/demo),
 #                  make build (Release standalone only), make clean.
 
@@ -31,7 +32,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz presets render-demo clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz presets logo render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -88,6 +89,12 @@ presets: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
 	@cmake --build $(RELEASE_DIR) --target halvo-make-presets -j $(JOBS)
 	$(RELEASE_DIR)/tools/halvo-make-presets presets
+
+# Redraws the logo the editor embeds (resources/halvologo.png).
+logo: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(RELEASE_DIR) --target halvo-make-logo -j $(JOBS)
+	$(RELEASE_DIR)/tools/halvo-make-logo resources/halvologo.png
 
 # Every factory program over the same tune, one FLAC file per program (program-00.flac is
 # program 0), rendered offline by tools/halvo-render.

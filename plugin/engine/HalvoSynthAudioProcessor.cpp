@@ -79,10 +79,7 @@ double HalvoSynthAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 
 bool HalvoSynthAudioProcessor::hasEditor() const { return true; }
 
-juce::AudioProcessorEditor* HalvoSynthAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (ui/ProcessorEditorFactory.cpp).
 
 //==============================================================================
 int HalvoSynthAudioProcessor::getNumPrograms() { return numFactoryPresets; }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace halvo
+{
+
+/** What the capture section of the editor says: its fixed messages and the root and
+    confidence readouts of a captured sound. */
+namespace CaptureSectionTexts
+{
+    inline constexpr const char* title          = "HALVO CAPTURE ENGINE";
+    inline constexpr const char* idle           = "Hit RECORD or DROP A SOUND to begin";
+    inline constexpr const char* captured       = "Captured.  Play a MIDI note to hear it.";
+    inline constexpr const char* recording      = "Recording...  press [space] or CAPTURE to stop.";
+    inline constexpr const char* processing     = "Processing...";
+    inline constexpr const char* noInput        = "No mic input here. DROP A SOUND to capture instead.";
+    inline constexpr const char* rootIdle       = "ROOT  ---";
+    inline constexpr const char* confidenceIdle = "CONFIDENCE";
+    inline constexpr const char* previewStart   = "PREVIEW ORIGINAL";
+    inline constexpr const char* previewStop    = "STOP PREVIEW";
+
+    struct Readout
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+
+    /** "ROOT  A4 +12c  443.1 Hz": gold from confidence 0.5 up, grey below. A root that is not a
+        positive number reads "--". */
+    Readout root (float rootFrequency, float confidence);
+
+    /** "CONFIDENCE  HIGH" (gold, from 0.85), "CONFIDENCE  MED" (amber, from 0.5) or
+        "CONFIDENCE  LOW" (grey). */
+    Readout confidence (float confidence);
+
+    /** How many of the three confidence dots are lit for a valid capture: one always, two from
+        0.5, three from 0.85. */
+    int litConfidenceDots (float confidence);
+
+    /** "Loaded kick.wav ..." after a dropped file was read. */
+    juce::String loaded (const juce::String& fileName);
+} // namespace CaptureSectionTexts
+
+} // namespace halvo

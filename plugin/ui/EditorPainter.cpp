@@ -1,0 +1,253 @@
+#include "ui/EditorPainter.h"
+
+#include "ui/Brand.h"
+#include "ui/CaptureSectionTexts.h"
+
+namespace halvo::EditorPainter
+{
+
+namespace
+{
+    using Rect = juce::Rectangle<int>;
+
+    void fillFramed (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill,
+                     juce::Colour outline, float thickness)
+    {
+        g.setColour (fill);
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (outline);
+        g.drawRoundedRectangle (area, corner, thickness);
+    }
+
+    void text (juce::Graphics& g, const juce::String& words, Rect area, juce::Colour colour, juce::Font font,
+               juce::Justification justification, bool ellipsis = false)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (words, area, justification, ellipsis);
+    }
+
+    juce::Colour withAlphaByte (juce::Colour colour, int alpha)
+    {
+        return colour.withAlpha ((juce::uint8) alpha);
+    }
+
+    void paintPresetBox (juce::Graphics& g, Rect box)
+    {
+        fillFramed (g, box.toFloat(), 4.0f, brand::panelRaised, brand::separator, 1.0f);
+    }
+
+    void paintMasterReadout (juce::Graphics& g, Rect area, float gainDb)
+    {
+        if (area.isEmpty())
+            return;
+
+        const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        text (g, "MASTER", { x + 2, y, w - 4, h / 2 }, brand::accentGold, brand::font (10.0f, true),
+              juce::Justification::centredLeft);
+        text (g, masterReadoutText (gainDb), { x + 2, y + h / 2, w - 4, h - h / 2 }, brand::accentGoldBright,
+              brand::font (11.0f), juce::Justification::centredLeft);
+    }
+
+    void paintRouteLabel (juce::Graphics& g, Rect area)
+    {
+        if (! area.isEmpty())
+            text (g, "ROUTE", area, withAlphaByte (brand::accentGold, 0xD9), brand::font (9.0f, true),
+                  juce::Justification::centredRight);
+    }
+
+    void paintCaptureFrame (juce::Graphics& g, Rect area)
+    {
+        const auto bounds = area.toFloat();
+
+        juce::Path outline;
+        outline.addRoundedRectangle (bounds, 8.0f);
+        juce::DropShadow (withAlphaByte (brand::accentGold, 0x38), 22, {}).drawForPath (g, outline);
+
+        g.setColour (juce::Colour (0xFF181818));
+        g.fillRoundedRectangle (bounds, 6.0f);
+
+        // The rim fades from bright gold at the top to a darker dim gold at the bottom.
+        const auto dim = brand::accentGoldDim;
+        const auto scaled = [] (juce::uint8 channel) { return (juce::uint8) juce::roundToInt (channel * 0.8333333f); };
+        const auto rimBottom = juce::Colour (scaled (dim.getRed()), scaled (dim.getGreen()), scaled (dim.getBlue()), dim.getAlpha());
+        g.setGradientFill (juce::ColourGradient (brand::accentGoldBright, bounds.getCentreX(), bounds.getY(),
+                                                 rimBottom, bounds.getCentreX(), bounds.getBottom(), false));
+        g.drawRoundedRectangle (bounds, 8.0f, 1.6f);
+
+        text (g, "RECORD  or  DROP A SOUND", { area.getX(), area.getY() + 24, area.getWidth(), 12 },
+              withAlphaByte (brand::accentGoldDim, 0xD9), brand::font (8.5f, true), juce::Justification::centred);
+    }
+
+    void paintDropOverlay (juce::Graphics& g, Rect area)
+    {
+        g.setColour (withAlphaByte (brand::accentGoldBright, 0x1A));
+        g.fillRoundedRectangle (area.toFloat(), 8.0f);
+        g.setColour (brand::accentGoldBright);
+        g.drawRoundedRectangle (area.toFloat().reduced (1.5f), 8.0f, 3.0f);
+        text (g, "RELEASE TO CAPTURE", area, brand::accentGoldBright, brand::font (15.0f, true),
+              juce::Justification::centred);
+    }
+
+    void paintConfidenceDots (juce::Graphics& g, Rect label, bool valid, float confidence)
+    {
+        if (label.getWidth() <= 0)
+            return;
+
+        const juce::Colour lit[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
+        const int litDots = valid ? CaptureSectionTexts::litConfidenceDots (confidence) : 0;
+        const float centre = (float) label.getCentreX();
+        const float top = (float) (label.getBottom() - 1);
+
+        for (int dot = 0; dot < 3; ++dot)
+        {
+            g.setColour (dot < litDots ? lit[dot] : withAlphaByte (brand::textGreyDim, 0x66));
+            g.fillEllipse (centre - 21.0f + 14.0f * (float) dot, top, 8.0f, 8.0f);
+        }
+    }
+} // namespace
+
+//==============================================================================
+void paintTopBar (juce::Graphics& g, const EditorLayout& layout, const juce::Image& logo,
+                  float levelMeterValue, float masterGainDb)
+{
+    const auto header = layout.headerArea;
+    g.setColour (brand::panelHeader);
+    g.fillRect (header);
+    g.setColour (brand::separator);
+    g.fillRect (header.getX(), header.getBottom() - 1, header.getWidth(), 1);
+
+    paintLogo (g, header, logo);
+    paintPresetBox (g, layout.presetBoxArea);
+    paintLevelMeter (g, layout.levelMeterArea, levelMeterValue);
+    paintMasterReadout (g, layout.masterReadoutArea, masterGainDb);
+}
+
+void paintLogo (juce::Graphics& g, Rect headerArea, const juce::Image& logo)
+{
+    const int regionX = headerArea.getX() + 16;
+    const int regionY = headerArea.getY() + 8;
+    const int regionHeight = headerArea.getHeight() - 16;
+
+    if (! logo.isValid())
+    {
+        const int wordHeight = regionHeight * 60 / 100;
+        text (g, "HALVO", { regionX, regionY, 188, wordHeight }, brand::accentGold, brand::font (22.0f, true),
+              juce::Justification::centredLeft);
+        text (g, "S Y N T H E S I S E R", { regionX, regionY + wordHeight, 188, regionHeight - wordHeight },
+              brand::textGrey, brand::font (11.0f), juce::Justification::centredLeft);
+        return;
+    }
+
+    // The box keeps the picture's proportions: 24 high at most, and never wider than 92.
+    const float aspect = (float) logo.getWidth() / (float) logo.getHeight();
+    float boxHeight = (float) std::min (regionHeight, 24);
+    float boxWidth = boxHeight * aspect;
+    if (boxWidth > 92.0f)
+    {
+        boxWidth = 92.0f;
+        boxHeight = boxWidth / aspect;
+    }
+    const juce::Rectangle<float> box ((float) regionX, (float) regionY + ((float) regionHeight - boxHeight) * 0.5f,
+                                      boxWidth, boxHeight);
+
+    // The picture is only a mask: its coverage lets the brand gradient through.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                   .getTransformToFit (logo.getBounds().toFloat(), box);
+        g.reduceClipRegion (logo, placement);
+        g.setGradientFill (juce::ColourGradient::vertical (brand::accentGoldBright, box.getY(),
+                                                           brand::accentGold, box.getBottom()));
+        g.fillRect (box.expanded (2.0f));
+    }
+
+    const int wordLeft = juce::roundToInt (box.getRight() + 8.0f);
+    text (g, "SYNTHESISER", { wordLeft, regionY, headerArea.getX() + 204 - wordLeft, regionHeight },
+          brand::textGrey, brand::font (12.0f), juce::Justification::centredLeft);
+}
+
+void paintLevelMeter (juce::Graphics& g, Rect meter, float level)
+{
+    if (meter.isEmpty())
+        return;
+
+    g.setColour (brand::backgroundBlack);
+    g.fillRoundedRectangle (meter.toFloat(), 2.0f);
+
+    const float v = juce::jlimit (0.0f, 1.0f, std::isfinite (level) ? level : 0.0f);
+    const int litHeight = juce::roundToInt ((float) meter.getHeight() * v);
+    g.setColour (v > 0.9f ? brand::recordingRed : (v > 0.7f ? brand::accentGoldBright : brand::accentGold));
+    g.fillRoundedRectangle (meter.withTop (meter.getBottom() - litHeight).toFloat(), 2.0f);
+
+    text (g, "OUT", { meter.getCentreX() - 16, meter.getBottom() + 1, 32, 9 }, brand::textGreyDim,
+          brand::font (7.5f, true), juce::Justification::centred);
+}
+
+juce::String masterReadoutText (float gainDb)
+{
+    const float value = std::isfinite (gainDb) ? gainDb : 0.0f;
+    return juce::String (value, std::abs (value) >= 1.0f ? 1 : 2) + " dB";
+}
+
+void paintMixTabFrame (juce::Graphics& g, const EditorLayout& layout)
+{
+    const auto middle = layout.upperArea.getUnion (layout.lowerArea).reduced (10, 8);
+    fillFramed (g, middle.toFloat(), 7.0f, brand::panelDark, brand::separator, 1.0f);
+
+    const Rect titleRow (middle.getX() + 12, middle.getY() + 4, middle.getWidth() - 24,
+                         std::min (middle.getHeight(), 34) - 8);
+    text (g, "SOURCE MIXER", titleRow, brand::accentGold, brand::font (14.0f, true), juce::Justification::centredLeft);
+    text (g, "A / B / C / SUB / NOISE", titleRow, brand::textGreyDim, brand::font (10.0f, true),
+          juce::Justification::centredRight);
+}
+
+void paintGlobalTabFrame (juce::Graphics& g, const EditorLayout& layout)
+{
+    const auto body = layout.bodyArea;
+    fillFramed (g, body.toFloat(), 7.0f, brand::panelDark, brand::separator, 1.0f);
+    text (g, "GLOBAL PERFORMANCE", { body.getX() + 12, body.getY() + 8, body.getWidth() - 24, std::min (body.getHeight() - 16, 28) },
+          brand::accentGold, brand::font (14.0f, true), juce::Justification::centredLeft);
+
+    const auto area = layout.performanceInfoArea;
+    const auto box = area.reduced (12, 10);
+    fillFramed (g, box.toFloat(), 6.0f, juce::Colour (0xFF181818), withAlphaByte (brand::accentGoldDim, 0x8C), 1.1f);
+
+    const int x = area.getX(), y = area.getY(), w = area.getWidth();
+    const int titleHeight = std::min (box.getHeight(), 24);
+    const int rest = std::max (0, box.getHeight() - titleHeight - 16);
+    const int bendHeight = std::min (rest, 24);
+
+    text (g, "PERFORMANCE RANGE", { x + 20, y + 12, std::max (16, w - 24) - 16, std::max (4, titleHeight) - 4 },
+          brand::accentGold, brand::font (11.0f, true), juce::Justification::centredLeft);
+
+    const Rect bendLine (x + 22, y + 18 + titleHeight, std::max (20, w - 24) - 20, bendHeight);
+    text (g, "PITCH BEND  +/-2 st", bendLine, brand::textWhite, brand::font (13.0f, true), juce::Justification::centredLeft);
+    text (g, "The bend wheel uses the synth voice range. Transpose and master are editable here.",
+          bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
+          brand::textGrey, brand::font (11.0f), juce::Justification::centredLeft, true);
+}
+
+void paintOscTabSurfaces (juce::Graphics& g, const EditorLayout& layout, const CaptureCard& card)
+{
+    paintRouteLabel (g, layout.routeLabelArea);
+    paintCaptureFrame (g, layout.captureArea);
+
+    if (card.fileDragOver)
+        paintDropOverlay (g, layout.captureArea);
+
+    paintConfidenceDots (g, card.confidenceLabel, card.captureValid, card.confidence);
+
+    g.setColour (brand::backgroundBlack);
+    g.fillRect (layout.lowerArea);
+}
+
+void paintKeyboardStrip (juce::Graphics& g, const EditorLayout& layout)
+{
+    g.setColour (brand::panelHeader);
+    g.fillRect (layout.keyboardArea);
+    g.setColour (brand::separator);
+    g.fillRect (layout.keyboardArea.getX(), layout.keyboardArea.getY(), layout.keyboardArea.getWidth(), 1);
+}
+
+} // namespace halvo::EditorPainter

@@ -1,0 +1,137 @@
+#include "ui/Brand.h"
+#include "ui/CaptureSectionTexts.h"
+#include "ui/EditorPainter.h"
+
+#include <gtest/gtest.h>
+
+namespace halvo
+{
+namespace
+{
+    int colourDistance (juce::Colour a, juce::Colour b)
+    {
+        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()) });
+    }
+
+    template <typename Paint>
+    juce::Image draw (int width, int height, Paint&& paint)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (brand::backgroundBlack);
+        paint (g);
+        return image;
+    }
+
+    /** Pixels in an area whose colour is near the given one. */
+    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                    ++count;
+        return count;
+    }
+
+    int countBrighterThan (const juce::Image& image, juce::Rectangle<int> area, int level)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() * 255.0f > (float) level)
+                    ++count;
+        return count;
+    }
+} // namespace
+
+TEST (EditorPainter, MasterReadoutKeepsTwoDecimalsBelowOneDecibel)
+{
+    struct Case { float db; const char* text; };
+    const Case cases[] = { { 0.0f, "0.00 dB" }, { 0.5f, "0.50 dB" }, { -0.25f, "-0.25 dB" }, { -6.0f, "-6.0 dB" },
+                           { 1.0f, "1.0 dB" }, { -24.04f, "-24.0 dB" }, { std::nanf (""), "0.00 dB" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorPainter::masterReadoutText (c.db), c.text) << c.db;
+}
+
+TEST (EditorPainter, TheMeterFillsFromTheBottomAndTurnsRedNearFullScale)
+{
+    const juce::Rectangle<int> meter (10, 10, 10, 40);
+    struct Case { float level; int litRows; juce::Colour colour; };
+    const Case cases[] = {
+        { 0.5f, 20, brand::accentGold },
+        { 0.8f, 32, brand::accentGoldBright },
+        { 0.95f, 38, brand::recordingRed },
+        { 1.7f, 40, brand::recordingRed },
+        { 0.0f, 0, brand::accentGold },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto image = draw (40, 70, [&] (juce::Graphics& g) { EditorPainter::paintLevelMeter (g, meter, c.level); });
+
+        int lit = 0;
+        for (int y = meter.getY(); y < meter.getBottom(); ++y)
+            if (colourDistance (image.getPixelAt (meter.getCentreX(), y), c.colour) <= 6)
+                ++lit;
+        EXPECT_EQ (lit, c.litRows) << c.level;
+
+        if (c.litRows > 0)
+            EXPECT_LE (colourDistance (image.getPixelAt (meter.getCentreX(), meter.getBottom() - 3), c.colour), 6) << c.level;
+        if (c.litRows < 40)
+            EXPECT_LE (colourDistance (image.getPixelAt (meter.getCentreX(), meter.getY()), brand::backgroundBlack), 2) << c.level;
+    }
+}
+
+TEST (EditorPainter, TheTextLogoStandsInForAMissingImage)
+{
+    const juce::Rectangle<int> header (0, 0, 400, 56);
+    juce::Image picture (juce::Image::ARGB, 400, 100, true);
+    juce::Graphics (picture).fillAll (juce::Colours::white);   // a solid block: the whole box turns gold
+
+    const auto withImage = draw (400, 56, [&] (juce::Graphics& g) { EditorPainter::paintLogo (g, header, picture); });
+    const auto withText = draw (400, 56, [&] (juce::Graphics& g) { EditorPainter::paintLogo (g, header, {}); });
+
+    // The image becomes a 92 by 23 gold box at the region's left, centred on it.
+    const juce::Rectangle<int> box (16, 17, 92, 23);
+    EXPECT_GT (countNear (withImage, box.reduced (2), brand::accentGoldBright, 24), (92 - 4) * (23 - 4) * 9 / 10);
+    // "SYNTHESISER" follows to its right; the text logo writes nothing there.
+    EXPECT_GT (countBrighterThan (withImage, { 116, 8, 88, 40 }, 60), 20);
+    EXPECT_EQ (countBrighterThan (withText, { 150, 8, 54, 40 }, 60), 0);
+
+    // The text logo: "HALVO" in gold on the upper 60 per cent, the spaced word in grey below.
+    EXPECT_GT (countNear (withText, { 16, 8, 188, 24 }, brand::accentGold, 40), 40);
+    EXPECT_EQ (countNear (withText, { 16, 32, 188, 16 }, brand::accentGold, 40), 0);
+    EXPECT_GT (countBrighterThan (withText, { 16, 32, 188, 16 }, 60), 20);
+}
+
+TEST (EditorPainter, ConfidenceDotsLightUpWithTheCapture)
+{
+    EditorLayout layout = EditorLayout::compute (1280, 800);
+    const juce::Rectangle<int> label (1100, 400, 100, 18);
+
+    struct Case { bool valid; float confidence; int lit; };
+    const Case cases[] = { { false, 0.9f, 0 }, { true, 0.2f, 1 }, { true, 0.6f, 2 }, { true, 0.9f, 3 } };
+
+    const juce::Colour litColours[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.valid ? CaptureSectionTexts::litConfidenceDots (c.confidence) : 0, c.lit);
+        const auto image = draw (1280, 800, [&] (juce::Graphics& g)
+        {
+            EditorPainter::paintOscTabSurfaces (g, layout, { false, label, c.valid, c.confidence });
+        });
+
+        for (int dot = 0; dot < 3; ++dot)
+        {
+            const auto centre = image.getPixelAt (label.getCentreX() - 21 + 14 * dot + 4, label.getBottom() - 1 + 4);
+            if (dot < c.lit)
+                EXPECT_LE (colourDistance (centre, litColours[dot]), 4) << "dot " << dot << " at " << c.confidence;
+            else
+                EXPECT_GT (colourDistance (centre, litColours[dot]), 40) << "dot " << dot << " at " << c.confidence;
+        }
+    }
+}
+
+} // namespace halvo
