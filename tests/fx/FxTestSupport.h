@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ParameterLayout.h"
+#include "support/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,11 +17,11 @@ namespace halvo::test
 
 /** The smallest processor that can own the synthesizer's parameter tree, so the effects can
     be tested without voices, wavetables or a capture engine. */
-class ParameterHost final : public juce::AudioProcessor
+class ParameterHost final : public SilentProcessor
 {
 public:
     ParameterHost()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+        : SilentProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
           parameters (*this, nullptr, "FX_TEST", buildParameterLayout())
     {
     }
@@ -43,23 +44,6 @@ public:
     }
 
     juce::AudioProcessorValueTreeState parameters;
-
-    const juce::String getName() const override { return "FX test host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** A buffer whose channel c, sample i holds generator (c, i). */

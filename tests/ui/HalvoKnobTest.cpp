@@ -1,3 +1,4 @@
+#include "support/SilentProcessor.h"
 #include "ui/HalvoKnob.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace
 
     /** The smallest processor that can own parameters: change gestures are only reported for a
         parameter that belongs to one. */
-    class KnobHost final : public juce::AudioProcessor
+    class KnobHost final : public test::SilentProcessor
     {
     public:
         KnobHost()
@@ -25,23 +26,6 @@ namespace
         }
 
         juce::AudioParameterFloat* level = nullptr;
-
-        const juce::String getName() const override { return "Knob test host"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 
     /** Counts the change gestures a parameter reports, as a host would see them, and how
