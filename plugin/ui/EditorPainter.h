@@ -13,10 +13,12 @@ namespace halvo
     without a whole editor. */
 namespace EditorPainter
 {
-    /** The logo image used as an alpha mask and filled with the brand gold, or the text logo
-        when the image is not valid. */
+    /** The header strip with the logo, the preset box, the level meter and the master readout. */
     void paintTopBar (juce::Graphics&, const EditorLayout&, const juce::Image& logo,
                       float levelMeterValue, float masterGainDb);
+
+    /** The logo image used as an alpha mask and filled with the brand gold, or the text logo
+        when the image is not valid. */
     void paintLogo (juce::Graphics&, juce::Rectangle<int> headerArea, const juce::Image& logo);
     void paintLevelMeter (juce::Graphics&, juce::Rectangle<int> meterArea, float level);
 

@@ -70,7 +70,6 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
 
     resized();
     startTimer (timerIntervalMs);
-    lastTickSeconds = juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
 HalvoSynthAudioProcessorEditor::~HalvoSynthAudioProcessorEditor()
@@ -271,8 +270,6 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
         ++windowClampTicks;
         clampStandaloneWindowOnScreen();
     }
-
-    lastTickSeconds = juce::Time::getMillisecondCounterHiRes() / 1000.0;
 
     processor.collectFinishedCapture();
 

@@ -76,7 +76,6 @@ public:
     float getLevelMeterValue() const noexcept { return levelMeterValue; }
     bool isFileDragOver() const noexcept { return fileDragOver; }
     bool isCaptureStatusHeld() const noexcept { return captureStatusHeld; }
-    const juce::Image& getLogo() const noexcept { return logo; }
 
     juce::TextButton& getTabButton (int index) { return tabButtons[(size_t) index]; }
     juce::TextButton& getPreviewButton() noexcept { return previewButton; }
@@ -141,7 +140,6 @@ private:
     bool fileDragOver = false;
     float levelMeterValue = 0.0f;
     bool captureWasValid = false;
-    double lastTickSeconds = 0.0;
     bool captureStatusHeld = false;
     int windowClampTicks = 0;
 
