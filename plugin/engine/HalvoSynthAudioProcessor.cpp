@@ -491,10 +491,15 @@ bool HalvoSynthAudioProcessor::collectFinishedCapture()
     if (! collected)
         return false;
 
-    captureEngine.loadAudioBuffer (take, takeRate);
-    previewPlaying.store (false);
-    publishCapturedAudio (take, takeRate);
+    loadCapturedSound (take, takeRate);
     return true;
+}
+
+void HalvoSynthAudioProcessor::loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    captureEngine.loadAudioBuffer (buffer, sampleRate);
+    previewPlaying.store (false);
+    publishCapturedAudio (buffer, sampleRate);
 }
 
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)

@@ -137,6 +137,11 @@ public:
         collected. */
     bool collectFinishedCapture();
 
+    /** Hands a recorded or dropped sound to the capture engine for analysis, stops the preview
+        and makes the sound the previewed one (see publishCapturedAudio). Message thread; the
+        analysis is heavy. */
+    void loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
     /** Keeps a copy of a captured or dropped sound for the preview player, in a slot that is
         neither the newest nor the one before it, and makes it the previewed sound (without
         playing it). When the capture engine accepted the sound, the captured source is switched

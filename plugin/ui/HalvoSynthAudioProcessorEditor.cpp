@@ -429,9 +429,7 @@ void HalvoSynthAudioProcessorEditor::filesDropped (const juce::StringArray& file
     captureStatusHeld = false;
     captureWasValid = false;
 
-    processor.getCaptureEngine().loadAudioBuffer (dropped.mono, dropped.sampleRate);
-    processor.stopPreview();
-    processor.publishCapturedAudio (dropped.mono, dropped.sampleRate);
+    processor.loadCapturedSound (dropped.mono, dropped.sampleRate);
 
     showCaptureStatus (CaptureSectionTexts::loaded (dropped.file.getFileName()), brand::textWhite, false);
 }

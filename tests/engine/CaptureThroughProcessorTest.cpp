@@ -80,8 +80,7 @@ TEST (CaptureThroughProcessor, ADroppedFilePlaysAtThePlayedKeyInBothModes)
     HalvoSynthAudioProcessor processor;
     test::setParameter (processor, "oscALevel", 0.0f);
     test::setParameter (processor, "oscBLevel", 0.0f);
-    processor.getCaptureEngine().loadAudioBuffer (dropped.mono, dropped.sampleRate);
-    processor.publishCapturedAudio (dropped.mono, dropped.sampleRate);
+    processor.loadCapturedSound (dropped.mono, dropped.sampleRate);
 
     ASSERT_TRUE (processor.getCaptureEngine().hasData());
     EXPECT_NEAR (processor.getCaptureEngine().getRootFrequency(), 220.0f, 0.5f);

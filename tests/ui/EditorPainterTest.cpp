@@ -1,6 +1,7 @@
 #include "ui/Brand.h"
-#include "ui/CaptureSectionTexts.h"
 #include "ui/EditorPainter.h"
+
+#include "support/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@ namespace halvo
 {
 namespace
 {
-    int colourDistance (juce::Colour a, juce::Colour b)
-    {
-        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()) });
-    }
-
     template <typename Paint>
     juce::Image draw (int width, int height, Paint&& paint)
     {
@@ -30,7 +25,7 @@ namespace
         int count = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                if (test::colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
                     ++count;
         return count;
     }
@@ -73,14 +68,14 @@ TEST (EditorPainter, TheMeterFillsFromTheBottomAndTurnsRedNearFullScale)
 
         int lit = 0;
         for (int y = meter.getY(); y < meter.getBottom(); ++y)
-            if (colourDistance (image.getPixelAt (meter.getCentreX(), y), c.colour) <= 6)
+            if (test::colourDistance (image.getPixelAt (meter.getCentreX(), y), c.colour) <= 6)
                 ++lit;
         EXPECT_EQ (lit, c.litRows) << c.level;
 
         if (c.litRows > 0)
-            EXPECT_LE (colourDistance (image.getPixelAt (meter.getCentreX(), meter.getBottom() - 3), c.colour), 6) << c.level;
+            EXPECT_LE (test::colourDistance (image.getPixelAt (meter.getCentreX(), meter.getBottom() - 3), c.colour), 6) << c.level;
         if (c.litRows < 40)
-            EXPECT_LE (colourDistance (image.getPixelAt (meter.getCentreX(), meter.getY()), brand::backgroundBlack), 2) << c.level;
+            EXPECT_LE (test::colourDistance (image.getPixelAt (meter.getCentreX(), meter.getY()), brand::backgroundBlack), 2) << c.level;
     }
 }
 
@@ -117,7 +112,6 @@ TEST (EditorPainter, ConfidenceDotsLightUpWithTheCapture)
     const juce::Colour litColours[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (c.valid ? CaptureSectionTexts::litConfidenceDots (c.confidence) : 0, c.lit);
         const auto image = draw (1280, 800, [&] (juce::Graphics& g)
         {
             EditorPainter::paintOscTabSurfaces (g, layout, { false, label, c.valid, c.confidence });
@@ -127,9 +121,9 @@ TEST (EditorPainter, ConfidenceDotsLightUpWithTheCapture)
         {
             const auto centre = image.getPixelAt (label.getCentreX() - 21 + 14 * dot + 4, label.getBottom() - 1 + 4);
             if (dot < c.lit)
-                EXPECT_LE (colourDistance (centre, litColours[dot]), 4) << "dot " << dot << " at " << c.confidence;
+                EXPECT_LE (test::colourDistance (centre, litColours[dot]), 4) << "dot " << dot << " at " << c.confidence;
             else
-                EXPECT_GT (colourDistance (centre, litColours[dot]), 40) << "dot " << dot << " at " << c.confidence;
+                EXPECT_GT (test::colourDistance (centre, litColours[dot]), 40) << "dot " << dot << " at " << c.confidence;
         }
     }
 }

@@ -1,19 +1,14 @@
 #include "ui/Brand.h"
 #include "ui/HalvoLookAndFeel.h"
 
+#include "support/PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 namespace halvo
 {
 namespace
 {
-    /** The largest difference of the three colour channels. */
-    int distance (juce::Colour a, juce::Colour b)
-    {
-        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()) });
-    }
-
     struct ButtonPicture
     {
         juce::Image image;
@@ -83,7 +78,7 @@ TEST (HalvoLookAndFeel, ButtonOutlinesShowWhatIsOnAndWhatIsHovered)
                            { "hovered", false, true, brand::accentGoldDim },
                            { "plain", false, false, brand::separator } };
     for (const auto& c : cases)
-        EXPECT_LE (distance (drawButton (80, 24, c.on, c.hovered, false).at (40, 0), c.outline), 2) << c.what;
+        EXPECT_LE (test::colourDistance (drawButton (80, 24, c.on, c.hovered, false).at (40, 0), c.outline), 2) << c.what;
 }
 
 TEST (HalvoLookAndFeel, APressedButtonIsDarkAtTheTopAndARaisedOneLight)
@@ -136,7 +131,7 @@ TEST (HalvoLookAndFeel, ComboBoxesKeepTheirOwnBackgroundButAlwaysAGoldArrow)
     // The chevron's tip is at (x0 + 4, y0 + 5) with x0 = 101.5 and y0 = 9.5.
     const auto tip = image.getPixelAt (105, 13);
     EXPECT_GT (tip.getRed(), tip.getBlue()) << "the arrow ignores the arrow colour id";
-    EXPECT_LE (distance (tip.withAlpha (1.0f), brand::accentGold), 60);
+    EXPECT_LE (test::colourDistance (tip.withAlpha (1.0f), brand::accentGold), 60);
 }
 
 } // namespace halvo

@@ -1,4 +1,5 @@
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "support/PixelChecks.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ScopedTemporaryFolder.h"
 #include "ui/Brand.h"
@@ -15,12 +16,6 @@ namespace halvo
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    int colourDistance (juce::Colour a, juce::Colour b)
-    {
-        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()) });
-    }
 
     bool writeSineWav (const juce::File& file, double frequency, double sampleRate, double seconds)
     {
@@ -376,10 +371,10 @@ TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
             ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
 
             const auto& layout = editor->getLayout();
-            EXPECT_LE (colourDistance (image.getPixelAt (width / 2, 3), brand::panelHeader), 2) << "top bar";
-            EXPECT_LE (colourDistance (image.getPixelAt (width / 2, 55), brand::separator), 2) << "top bar's lower edge";
-            EXPECT_LE (colourDistance (image.getPixelAt (3, height - 3), brand::panelHeader), 2) << "keyboard strip";
-            EXPECT_LE (colourDistance (image.getPixelAt (layout.presetNameLabel.getX() + 2, layout.presetBoxArea.getY() + 3),
+            EXPECT_LE (test::colourDistance (image.getPixelAt (width / 2, 3), brand::panelHeader), 2) << "top bar";
+            EXPECT_LE (test::colourDistance (image.getPixelAt (width / 2, 55), brand::separator), 2) << "top bar's lower edge";
+            EXPECT_LE (test::colourDistance (image.getPixelAt (3, height - 3), brand::panelHeader), 2) << "keyboard strip";
+            EXPECT_LE (test::colourDistance (image.getPixelAt (layout.presetNameLabel.getX() + 2, layout.presetBoxArea.getY() + 3),
                                        brand::panelRaised), 3) << "preset box";
 
             // The logo is painted in gold: somewhere in its box the red channel clearly leads.
@@ -399,9 +394,9 @@ TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
         editor->selectTab (tab);
         return snapshot().getPixelAt (640, 300);
     };
-    EXPECT_LE (colourDistance (bodyPixel (1), brand::panelDark), 2);
-    EXPECT_LE (colourDistance (bodyPixel (4), brand::panelDark), 2);
-    EXPECT_LE (colourDistance (bodyPixel (2), brand::backgroundBlack), 2);
+    EXPECT_LE (test::colourDistance (bodyPixel (1), brand::panelDark), 2);
+    EXPECT_LE (test::colourDistance (bodyPixel (4), brand::panelDark), 2);
+    EXPECT_LE (test::colourDistance (bodyPixel (2), brand::backgroundBlack), 2);
 }
 
 } // namespace halvo

@@ -108,15 +108,27 @@ namespace
     }
 
     //==============================================================================
+    /** Reads the capture file as a drop on the editor would; returns why it could not. */
+    juce::String readCaptureFile (const juce::File& file, AudioFileImport::Result& sound)
+    {
+        if (! file.existsAsFile())
+            return "no such file";
+
+        sound = AudioFileImport::readDroppedAudio (juce::StringArray (file.getFullPathName()));
+        return sound.errorMessage();
+    }
+
+    int reportUnreadableCapture (std::ostream& err, const juce::File& file, const juce::String& why)
+    {
+        return report (err, renderexit::captureFile, "cannot read capture file " + file.getFullPathName() + ": " + why);
+    }
+
     int printCaptureInfo (const RenderOptions& options, std::ostream& out, std::ostream& err)
     {
         const auto path = options.captureFile.getFullPathName();
-        if (! options.captureFile.existsAsFile())
-            return report (err, renderexit::captureFile, "cannot read capture file " + path + ": no such file");
-
-        const auto sound = AudioFileImport::readDroppedAudio (juce::StringArray (path));
-        if (! sound.loaded())
-            return report (err, renderexit::captureFile, "cannot read capture file " + path + ": " + sound.errorMessage());
+        AudioFileImport::Result sound;
+        if (const auto why = readCaptureFile (options.captureFile, sound); why.isNotEmpty())
+            return reportUnreadableCapture (err, options.captureFile, why);
 
         CaptureEngine engine;
         engine.loadAudioBuffer (sound.mono, sound.sampleRate);
@@ -281,17 +293,13 @@ int runHalvoRender (const juce::StringArray& args, std::ostream& out, std::ostre
 
     if (options.hasCapture())
     {
-        const auto path = options.captureFile.getFullPathName();
-        if (! options.captureFile.existsAsFile())
-            return report (err, renderexit::captureFile, "cannot read capture file " + path + ": no such file");
-
         // What the editor does with a dropped file, step for step.
-        const auto dropped = AudioFileImport::readDroppedAudio (juce::StringArray (path));
-        if (! dropped.loaded())
-            return report (err, renderexit::captureFile, "cannot read capture file " + path + ": " + dropped.errorMessage());
+        const auto path = options.captureFile.getFullPathName();
+        AudioFileImport::Result dropped;
+        if (const auto why = readCaptureFile (options.captureFile, dropped); why.isNotEmpty())
+            return reportUnreadableCapture (err, options.captureFile, why);
 
-        processor.getCaptureEngine().loadAudioBuffer (dropped.mono, dropped.sampleRate);
-        processor.publishCapturedAudio (dropped.mono, dropped.sampleRate);
+        processor.loadCapturedSound (dropped.mono, dropped.sampleRate);
 
         if (processor.getCaptureEngine().hasData())
             sound << ", captured " << path << " (root "
