@@ -5,6 +5,7 @@
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "fx/EffectsSection.h"
+#include "parameters/ParameterIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,12 @@ void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* i
     do-nothing path. */
 void switchOnEveryRackSlot (juce::AudioProcessorValueTreeState& parameters)
 {
-    for (const auto* id : { "rackEqOn", "rackCompOn", "rackDistOn", "rackSatOn", "rackChorOn", "rackDelayOn", "rackRevOn" })
+    for (const auto* id : { ids::rackEqOn, ids::rackCompOn, ids::rackDistOn, ids::rackSatOn, ids::rackChorOn, ids::rackDelayOn, ids::rackRevOn })
         setParameter (parameters, id, 1.0f);
 
-    setParameter (parameters, "rackEqLow", 3.0f);
-    setParameter (parameters, "rackEqBell", -4.0f);
-    setParameter (parameters, "rackEqHigh", 2.0f);
+    setParameter (parameters, ids::rackEqLow, 3.0f);
+    setParameter (parameters, ids::rackEqBell, -4.0f);
+    setParameter (parameters, ids::rackEqHigh, 2.0f);
 }
 
 void setRealtimeCounter (benchmark::State& state)
@@ -50,8 +51,8 @@ void processEveryEffect (benchmark::State& state)
     HalvoSynthAudioProcessor host;
     auto& parameters = host.getParameters();
     switchOnEveryRackSlot (parameters);
-    setParameter (parameters, "fxDriveMix", 0.3f);
-    setParameter (parameters, "fxDelayMix", 0.3f);
+    setParameter (parameters, ids::fxDriveMix, 0.3f);
+    setParameter (parameters, ids::fxDelayMix, 0.3f);
 
     EffectsSection effects (parameters);
     effects.prepare (sampleRate);

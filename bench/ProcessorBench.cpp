@@ -10,6 +10,7 @@
 
 #include "capture/CaptureEngine.h"
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "parameters/ParameterIds.h"
 #include "wavetable/SharedWavetables.h"
 #include "wavetable/WavetableBank.h"
 #include "wavetable/WavetableLibrary.h"
@@ -246,19 +247,19 @@ void worstCase (benchmark::State& state)
 
     HostedProcessor host;
     const char* unknown = host.set ({
-        { "unisonCount", 16.0f }, { "unisonDetune", 30.0f }, { "unisonWidth", 0.8f },
-        { "oscALevel", 0.6f }, { "oscBLevel", 0.6f }, { "oscCLevel", 0.6f },
-        { "oscAWtPos", 0.37f }, { "oscBWtPos", 0.41f }, { "oscCWtPos", 0.53f },
-        { "oscAWarpMode", warpMode }, { "oscBWarpMode", warpMode }, { "oscCWarpMode", warpMode },
-        { "oscAWarpAmt", 0.5f }, { "oscBWarpAmt", 0.5f }, { "oscCWarpAmt", 0.5f },
-        { "oscAFmAmt", 0.2f }, { "subOscLevel", 0.3f }, { "noiseLevel", 0.05f },
-        { "filterCutoff", 3000.0f }, { "filterResonance", 0.4f }, { "filter1Slope", 1.0f },
-        { "filter2Enabled", 1.0f }, { "filter2Slope", 1.0f }, { "filter2Cutoff", 80.0f }, { "filterRouting", 0.0f },
-        { "filter1Drive", sweep ? 0.3f : 0.0f }, { "filter2Drive", sweep ? 0.2f : 0.0f },
-        { "lfo1Rate", 3.0f }, { "modDepthLfo1Cutoff", sweep ? 0.2f : 0.0f },
-        { "rackEqOn", 1.0f }, { "rackCompOn", 1.0f }, { "rackDistOn", 1.0f }, { "rackSatOn", 1.0f },
-        { "rackChorOn", 1.0f }, { "rackDelayOn", 1.0f }, { "rackRevOn", 1.0f },
-        { "rackEqLow", 3.0f }, { "rackEqBell", -4.0f }, { "rackEqHigh", 2.0f },
+        { ids::unisonCount, 16.0f }, { ids::unisonDetune, 30.0f }, { ids::unisonWidth, 0.8f },
+        { ids::osc[0].level, 0.6f }, { ids::osc[1].level, 0.6f }, { ids::osc[2].level, 0.6f },
+        { ids::osc[0].wtPos, 0.37f }, { ids::osc[1].wtPos, 0.41f }, { ids::osc[2].wtPos, 0.53f },
+        { ids::osc[0].warpMode, warpMode }, { ids::osc[1].warpMode, warpMode }, { ids::osc[2].warpMode, warpMode },
+        { ids::osc[0].warpAmt, 0.5f }, { ids::osc[1].warpAmt, 0.5f }, { ids::osc[2].warpAmt, 0.5f },
+        { ids::osc[0].fmAmt, 0.2f }, { ids::subOscLevel, 0.3f }, { ids::noiseLevel, 0.05f },
+        { ids::filter[0].cutoff, 3000.0f }, { ids::filter[0].resonance, 0.4f }, { ids::filter[0].slope, 1.0f },
+        { ids::filter[1].enabled, 1.0f }, { ids::filter[1].slope, 1.0f }, { ids::filter[1].cutoff, 80.0f }, { ids::filterRouting, 0.0f },
+        { ids::filter[0].drive, sweep ? 0.3f : 0.0f }, { ids::filter[1].drive, sweep ? 0.2f : 0.0f },
+        { ids::lfo[0].rate, 3.0f }, { ids::modDepthLfo1Cutoff, sweep ? 0.2f : 0.0f },
+        { ids::rackEqOn, 1.0f }, { ids::rackCompOn, 1.0f }, { ids::rackDistOn, 1.0f }, { ids::rackSatOn, 1.0f },
+        { ids::rackChorOn, 1.0f }, { ids::rackDelayOn, 1.0f }, { ids::rackRevOn, 1.0f },
+        { ids::rackEqLow, 3.0f }, { ids::rackEqBell, -4.0f }, { ids::rackEqHigh, 2.0f },
     });
 
     if (unknown != nullptr)
@@ -268,7 +269,7 @@ void worstCase (benchmark::State& state)
     }
 
     // Filter 1's cutoff has a fixed LFO 1 depth; filter 2's is swept through a route.
-    if (sweep && ! host.addRoute ("LFO1", "filter2Cutoff", 0.2f))
+    if (sweep && ! host.addRoute ("LFO1", ids::filter[1].cutoff, 0.2f))
     {
         state.SkipWithError ("the route from LFO 1 to filter 2's cutoff was refused");
         return;
@@ -308,9 +309,9 @@ void withoutNotes (benchmark::State& state)
 
     HostedProcessor host;
     const char* unknown = host.set ({
-        { "rackEqOn", on }, { "rackCompOn", on }, { "rackDistOn", on }, { "rackSatOn", on },
-        { "rackChorOn", on }, { "rackDelayOn", on }, { "rackRevOn", on },
-        { "rackEqLow", 3.0f }, { "rackEqBell", -4.0f }, { "rackEqHigh", 2.0f },
+        { ids::rackEqOn, on }, { ids::rackCompOn, on }, { ids::rackDistOn, on }, { ids::rackSatOn, on },
+        { ids::rackChorOn, on }, { ids::rackDelayOn, on }, { ids::rackRevOn, on },
+        { ids::rackEqLow, 3.0f }, { ids::rackEqBell, -4.0f }, { ids::rackEqHigh, 2.0f },
     });
 
     if (unknown != nullptr)

@@ -2,8 +2,8 @@
 // with one or sixteen unison copies on all three oscillators. The "realtime" counter is the
 // seconds of audio rendered per second of one core.
 
+#include "blockstate/VoiceSharedState.h"
 #include "capture/CaptureEngine.h"
-#include "engine/VoiceSharedState.h"
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 #include "wavetable/SharedWavetables.h"

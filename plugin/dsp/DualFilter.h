@@ -1,7 +1,7 @@
 #pragma once
 
+#include "blockstate/VoiceSharedState.h"
 #include "dsp/StateVariableFilter.h"
-#include "engine/VoiceSharedState.h"
 
 #include <array>
 

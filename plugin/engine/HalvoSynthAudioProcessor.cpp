@@ -4,8 +4,9 @@
 #include "engine/MidiTransforms.h"
 #include "engine/OutputStage.h"
 #include "engine/ParameterLayout.h"
-#include "engine/RawParameterReading.h"
 #include "engine/SavedStateFormat.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/RawParameterReading.h"
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 
@@ -42,21 +43,21 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
       wavetables (SharedWavetables::instance()),
       parameters (*this, nullptr, "HALVO_SYNTH_STATE", createParameterLayout()),
       sharedStateRefresher (parameters),
-      masterGainDb (parameters.getRawParameterValue ("masterGain")),
-      globalTransposeSemitones (parameters.getRawParameterValue ("globalTranspose")),
-      voiceMono (parameters.getRawParameterValue ("voiceMono")),
-      arpParameters { parameters.getRawParameterValue ("arpOn"),      parameters.getRawParameterValue ("arpMode"),
-                      parameters.getRawParameterValue ("arpRate"),    parameters.getRawParameterValue ("arpOctaves"),
-                      parameters.getRawParameterValue ("arpGate"),    parameters.getRawParameterValue ("arpHold") },
+      masterGainDb (parameters.getRawParameterValue (ids::masterGain)),
+      globalTransposeSemitones (parameters.getRawParameterValue (ids::globalTranspose)),
+      voiceMono (parameters.getRawParameterValue (ids::voiceMono)),
+      arpParameters { parameters.getRawParameterValue (ids::arpOn),      parameters.getRawParameterValue (ids::arpMode),
+                      parameters.getRawParameterValue (ids::arpRate),    parameters.getRawParameterValue (ids::arpOctaves),
+                      parameters.getRawParameterValue (ids::arpGate),    parameters.getRawParameterValue (ids::arpHold) },
       effects (parameters)
 {
     sharedState.wavetableBank = &wavetables.bank;
     sharedState.wavetableLibrary = &wavetables.library;
     sharedState.captureEngine = &captureEngine;
     sharedState.routeSnapshot = &globalModulation.getRouteSnapshot();
-    for (int i = 0; i < GlobalModulation::numLfos; ++i)
+    for (int i = 0; i < numLfos; ++i)
         sharedState.lfos[(size_t) i] = &globalModulation.getLfo (i);
-    for (int i = 0; i < GlobalModulation::numMacros; ++i)
+    for (int i = 0; i < numMacros; ++i)
         sharedState.macros[(size_t) i] = &globalModulation.getMacro (i);
 
     synth.addSound (new SynthSound());
@@ -97,6 +98,8 @@ void HalvoSynthAudioProcessor::setCurrentProgram (int index)
     for (const auto& [id, value] : kFactoryPresets[(size_t) currentProgram].values)
         if (auto* parameter = parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    soundReplacedCount.fetch_add (1, std::memory_order_release);
 }
 
 const juce::String HalvoSynthAudioProcessor::getProgramName (int index)
@@ -135,7 +138,7 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     removeChildrenOfType (state, SavedStateFormat::customLfoType);
     SavedStateFormat::CustomLfoSet lfos;
     const auto& shapes = globalModulation.getCustomShapes();
-    for (int n = 1; n <= LfoCustomShapes::numLfos; ++n)
+    for (int n = 1; n <= numLfos; ++n)
         lfos[(size_t) n - 1] = { shapes.getPoints (n), shapes.isActive (n) };
     if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
         state.appendChild (customLfos, nullptr);
@@ -168,7 +171,7 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
     auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
-    for (int n = 1; n <= LfoCustomShapes::numLfos; ++n)
+    for (int n = 1; n <= numLfos; ++n)
     {
         auto& lfo = lfos[(size_t) n - 1];
         globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
@@ -178,6 +181,8 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // Replacing the tree sets every parameter from its "PARAM" child and tells its listeners.
     parameters.replaceState (loaded);
+
+    soundReplacedCount.fetch_add (1, std::memory_order_release);
 }
 
 void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
@@ -525,8 +530,8 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
                 parameter->setValueNotifyingHost (value);
         };
 
-        raiseIfBelow ("captureEnabled", 0.5f, 1.0f);
-        raiseIfBelow ("captureLevel", 0.05f, 0.7f);
+        raiseIfBelow (ids::captureEnabled, 0.5f, 1.0f);
+        raiseIfBelow (ids::captureLevel, 0.05f, 0.7f);
     }
 
     previousPreviewSlot = currentPreviewSlot;

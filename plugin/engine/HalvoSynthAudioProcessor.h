@@ -1,13 +1,13 @@
 #pragma once
 
+#include "blockstate/BlockSettings.h"
+#include "blockstate/VoiceSharedState.h"
 #include "capture/AudioInputCapture.h"
 #include "capture/CaptureEngine.h"
 #include "engine/Arpeggiator.h"
-#include "engine/BlockSettings.h"
 #include "engine/EditorMidiQueue.h"
 #include "engine/InputBusRecorder.h"
 #include "engine/SharedStateRefresher.h"
-#include "engine/VoiceSharedState.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
 #include "wavetable/SharedWavetables.h"
@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace halvo
 {
@@ -123,6 +124,13 @@ public:
 
     GlobalModulation& getGlobalModulation() noexcept { return globalModulation; }
 
+    /** Moves whenever the whole sound is replaced: a restored state (which is also how a
+        preset loads) or a factory program. The routes, the drawn LFO shapes and the parameters
+        may all have changed at once, so an editor that keeps anything derived from them (the
+        matrix rows, which address routes by position) rebuilds it when the count moves. Any
+        thread may read it. */
+    uint32_t getSoundReplacedCount() const noexcept { return soundReplacedCount.load (std::memory_order_acquire); }
+
     //==============================================================================
     // The effects rack's order (in memory only; the rack panel's arrows move its entries).
     EffectsSection::Order getRackOrder() const noexcept { return effects.getRackOrder(); }
@@ -222,6 +230,7 @@ private:
     EditorMidiQueue uiMidiQueue;
 
     int currentProgram = 0;
+    std::atomic<uint32_t> soundReplacedCount { 0 };
 
     InputBusRecorder inputBusRecorder;
     AudioInputCapture audioInputCapture;

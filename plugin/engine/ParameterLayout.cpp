@@ -1,5 +1,7 @@
 #include "engine/ParameterLayout.h"
 
+#include "parameters/ParameterIds.h"
+
 namespace halvo
 {
 
@@ -113,10 +115,6 @@ juce::NormalisableRange<float> timeRange()      { return makeLogRange (0.001f, 8
 juce::NormalisableRange<float> frequencyRange() { return makeLogRange (20.0f, 20000.0f); }
 juce::NormalisableRange<float> lfoRateRange()   { return makeLogRange (0.01f, 50.0f); }
 
-juce::String lfoParameterId (int lfoNumber, const char* suffix) { return "lfo" + juce::String (lfoNumber) + suffix; }
-juce::String macroParameterId (int macroNumber)                 { return "macro" + juce::String (macroNumber); }
-juce::String envParameterId (int envNumber, const char* suffix) { return "env" + juce::String (envNumber) + suffix; }
-
 namespace
 {
     /** Appends parameters to a layout with the conventions every parameter shares:
@@ -168,151 +166,152 @@ namespace
 
     void addMasterAndFixedEffects (LayoutWriter& w)
     {
-        w.linear ("masterGain", "Master Gain", -60.0f, 12.0f, 0.01f, 0.0f);
-        w.linear ("fxDriveAmt", "Drive Amount", 1.0f, 24.0f, 0.01f, 2.0f);
-        w.linear ("fxDriveMix", "Drive Mix", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.linear ("fxDelayTime", "Delay Time", 1.0f, 1000.0f, 1.0f, 350.0f);
-        w.linear ("fxDelayFeedback", "Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
-        w.linear ("fxDelayMix", "Delay Mix", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.linear (ids::masterGain, "Master Gain", -60.0f, 12.0f, 0.01f, 0.0f);
+        w.linear (ids::fxDriveAmt, "Drive Amount", 1.0f, 24.0f, 0.01f, 2.0f);
+        w.linear (ids::fxDriveMix, "Drive Mix", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.linear (ids::fxDelayTime, "Delay Time", 1.0f, 1000.0f, 1.0f, 350.0f);
+        w.linear (ids::fxDelayFeedback, "Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
+        w.linear (ids::fxDelayMix, "Delay Mix", 0.0f, 1.0f, 0.001f, 0.0f);
     }
 
     void addEffectsRack (LayoutWriter& w)
     {
-        w.toggle ("rackEqOn", "Rack EQ On", false);
-        w.linear ("rackEqLow", "Rack EQ Low", -18.0f, 18.0f, 0.1f, 0.0f);
-        w.linear ("rackEqBellFreq", "Rack EQ Bell Freq", 100.0f, 12000.0f, 1.0f, 1000.0f);
-        w.linear ("rackEqBell", "Rack EQ Bell", -18.0f, 18.0f, 0.1f, 0.0f);
-        w.linear ("rackEqHigh", "Rack EQ High", -18.0f, 18.0f, 0.1f, 0.0f);
+        w.toggle (ids::rackEqOn, "Rack EQ On", false);
+        w.linear (ids::rackEqLow, "Rack EQ Low", -18.0f, 18.0f, 0.1f, 0.0f);
+        w.linear (ids::rackEqBellFreq, "Rack EQ Bell Freq", 100.0f, 12000.0f, 1.0f, 1000.0f);
+        w.linear (ids::rackEqBell, "Rack EQ Bell", -18.0f, 18.0f, 0.1f, 0.0f);
+        w.linear (ids::rackEqHigh, "Rack EQ High", -18.0f, 18.0f, 0.1f, 0.0f);
 
-        w.toggle ("rackCompOn", "Rack Comp On", false);
-        w.linear ("rackCompThresh", "Rack Comp Threshold", -60.0f, 0.0f, 0.1f, -18.0f);
-        w.linear ("rackCompRatio", "Rack Comp Ratio", 1.0f, 20.0f, 0.1f, 4.0f);
-        w.linear ("rackCompAttack", "Rack Comp Attack", 0.1f, 200.0f, 0.1f, 10.0f);
-        w.linear ("rackCompRelease", "Rack Comp Release", 5.0f, 1000.0f, 1.0f, 120.0f);
-        w.linear ("rackCompMakeup", "Rack Comp Makeup", -12.0f, 24.0f, 0.1f, 0.0f);
+        w.toggle (ids::rackCompOn, "Rack Comp On", false);
+        w.linear (ids::rackCompThresh, "Rack Comp Threshold", -60.0f, 0.0f, 0.1f, -18.0f);
+        w.linear (ids::rackCompRatio, "Rack Comp Ratio", 1.0f, 20.0f, 0.1f, 4.0f);
+        w.linear (ids::rackCompAttack, "Rack Comp Attack", 0.1f, 200.0f, 0.1f, 10.0f);
+        w.linear (ids::rackCompRelease, "Rack Comp Release", 5.0f, 1000.0f, 1.0f, 120.0f);
+        w.linear (ids::rackCompMakeup, "Rack Comp Makeup", -12.0f, 24.0f, 0.1f, 0.0f);
 
-        w.toggle ("rackDistOn", "Rack Dist On", false);
-        w.choice ("rackDistMode", "Rack Dist Mode", choices::distortionModes(), 0);
-        w.linear ("rackDistDrive", "Rack Dist Drive", 1.0f, 50.0f, 0.01f, 4.0f);
-        w.linear ("rackDistMix", "Rack Dist Mix", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.toggle (ids::rackDistOn, "Rack Dist On", false);
+        w.choice (ids::rackDistMode, "Rack Dist Mode", choices::distortionModes(), 0);
+        w.linear (ids::rackDistDrive, "Rack Dist Drive", 1.0f, 50.0f, 0.01f, 4.0f);
+        w.linear (ids::rackDistMix, "Rack Dist Mix", 0.0f, 1.0f, 0.001f, 0.5f);
 
-        w.toggle ("rackSatOn", "Rack Sat On", false);
-        w.linear ("rackSatDrive", "Rack Sat Drive", 1.0f, 24.0f, 0.01f, 2.0f);
-        w.linear ("rackSatMix", "Rack Sat Mix", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.toggle (ids::rackSatOn, "Rack Sat On", false);
+        w.linear (ids::rackSatDrive, "Rack Sat Drive", 1.0f, 24.0f, 0.01f, 2.0f);
+        w.linear (ids::rackSatMix, "Rack Sat Mix", 0.0f, 1.0f, 0.001f, 0.5f);
 
-        w.toggle ("rackChorOn", "Rack Chorus On", false);
-        w.linear ("rackChorRate", "Rack Chorus Rate", 0.01f, 10.0f, 0.01f, 0.6f);
-        w.linear ("rackChorDepth", "Rack Chorus Depth", 0.0f, 15.0f, 0.01f, 3.0f);
-        w.linear ("rackChorFb", "Rack Chorus Feedback", -0.95f, 0.95f, 0.001f, 0.2f);
-        w.linear ("rackChorMix", "Rack Chorus Mix", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.toggle (ids::rackChorOn, "Rack Chorus On", false);
+        w.linear (ids::rackChorRate, "Rack Chorus Rate", 0.01f, 10.0f, 0.01f, 0.6f);
+        w.linear (ids::rackChorDepth, "Rack Chorus Depth", 0.0f, 15.0f, 0.01f, 3.0f);
+        w.linear (ids::rackChorFb, "Rack Chorus Feedback", -0.95f, 0.95f, 0.001f, 0.2f);
+        w.linear (ids::rackChorMix, "Rack Chorus Mix", 0.0f, 1.0f, 0.001f, 0.5f);
 
-        w.toggle ("rackDelayOn", "Rack Delay On", false);
-        w.linear ("rackDelayTime", "Rack Delay Time", 1.0f, 2000.0f, 1.0f, 350.0f);
-        w.linear ("rackDelayFb", "Rack Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
-        w.linear ("rackDelayMix", "Rack Delay Mix", 0.0f, 1.0f, 0.001f, 0.3f);
+        w.toggle (ids::rackDelayOn, "Rack Delay On", false);
+        w.linear (ids::rackDelayTime, "Rack Delay Time", 1.0f, 2000.0f, 1.0f, 350.0f);
+        w.linear (ids::rackDelayFb, "Rack Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
+        w.linear (ids::rackDelayMix, "Rack Delay Mix", 0.0f, 1.0f, 0.001f, 0.3f);
 
-        w.toggle ("rackRevOn", "Rack Reverb On", false);
-        w.linear ("rackRevSize", "Rack Reverb Size", 0.0f, 1.0f, 0.001f, 0.6f);
-        w.linear ("rackRevDamp", "Rack Reverb Damp", 0.0f, 1.0f, 0.001f, 0.5f);
-        w.linear ("rackRevWidth", "Rack Reverb Width", 0.0f, 1.0f, 0.001f, 1.0f);
-        w.linear ("rackRevMix", "Rack Reverb Mix", 0.0f, 1.0f, 0.001f, 0.3f);
+        w.toggle (ids::rackRevOn, "Rack Reverb On", false);
+        w.linear (ids::rackRevSize, "Rack Reverb Size", 0.0f, 1.0f, 0.001f, 0.6f);
+        w.linear (ids::rackRevDamp, "Rack Reverb Damp", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.linear (ids::rackRevWidth, "Rack Reverb Width", 0.0f, 1.0f, 0.001f, 1.0f);
+        w.linear (ids::rackRevMix, "Rack Reverb Mix", 0.0f, 1.0f, 0.001f, 0.3f);
     }
 
     void addArpeggiatorAndVoicing (LayoutWriter& w)
     {
-        w.toggle ("arpOn", "Arp On", false);
-        w.choice ("arpMode", "Arp Mode", choices::arpModes(), 0);
-        w.choice ("arpRate", "Arp Rate", choices::arpRates(), 3);
-        w.integer ("arpOctaves", "Arp Octaves", 1, 4, 1);
-        w.linear ("arpGate", "Arp Gate", 0.05f, 1.0f, 0.001f, 0.5f);
-        w.toggle ("arpHold", "Arp Hold", false);
-        w.toggle ("voiceMono", "Mono", false);
-        w.integer ("unisonCount", "Unison Voices", 1, 16, 1);
-        w.linear ("unisonDetune", "Unison Detune", 0.0f, 100.0f, 0.1f, 20.0f);
-        w.linear ("unisonWidth", "Unison Width", 0.0f, 1.0f, 0.001f, 0.5f);
-        w.toggle ("voiceLegato", "Legato", false);
+        w.toggle (ids::arpOn, "Arp On", false);
+        w.choice (ids::arpMode, "Arp Mode", choices::arpModes(), 0);
+        w.choice (ids::arpRate, "Arp Rate", choices::arpRates(), 3);
+        w.integer (ids::arpOctaves, "Arp Octaves", 1, 4, 1);
+        w.linear (ids::arpGate, "Arp Gate", 0.05f, 1.0f, 0.001f, 0.5f);
+        w.toggle (ids::arpHold, "Arp Hold", false);
+        w.toggle (ids::voiceMono, "Mono", false);
+        w.integer (ids::unisonCount, "Unison Voices", 1, 16, 1);
+        w.linear (ids::unisonDetune, "Unison Detune", 0.0f, 100.0f, 0.1f, 20.0f);
+        w.linear (ids::unisonWidth, "Unison Width", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.toggle (ids::voiceLegato, "Legato", false);
         // Glide times cluster near zero, so the knob spends more of its travel there.
-        w.skewed ("voicePortamento", "Portamento", 0.0f, 2.0f, 0.001f, 0.4f, 0.0f);
-        w.integer ("globalTranspose", "Transpose", -48, 48, 0);
+        w.skewed (ids::voicePortamento, "Portamento", 0.0f, 2.0f, 0.001f, 0.4f, 0.0f);
+        w.integer (ids::globalTranspose, "Transpose", -48, 48, 0);
     }
 
-    void addOscillator (LayoutWriter& w, const juce::String& letter, float level, int wavetable, bool withFm)
+    void addOscillator (LayoutWriter& w, int index, float level, int wavetable)
     {
-        const auto id = [&letter] (const char* suffix) { return "osc" + letter + suffix; };
+        const auto& id = ids::osc[(size_t) index];
+        const juce::String letter = juce::String::charToString ((juce::juce_wchar) ('A' + index));
         const auto name = [&letter] (const char* suffix) { return "Osc " + letter + " " + suffix; };
 
-        w.choice (id ("Shape"), name ("Shape"), choices::oscillatorShapes(), 1);
-        w.linear (id ("Level"), name ("Level"), 0.0f, 1.0f, 0.001f, level);
-        w.integer (id ("Octave"), name ("Octave"), -3, 3, 0);
-        w.integer (id ("Tune"), name ("Tune"), -24, 24, 0);
-        w.linear (id ("FineTune"), name ("Fine Tune"), -100.0f, 100.0f, 0.01f, 0.0f);
-        w.choice (id ("Wavetable"), name ("Wavetable"), choices::wavetables(), wavetable);
-        w.linear (id ("WtPos"), name ("WT Position"), 0.0f, 1.0f, 0.0001f, 0.0f);
-        w.choice (id ("WarpMode"), name ("Warp Mode"), choices::warpModes(), 0);
-        w.linear (id ("WarpAmt"), name ("Warp Amount"), 0.0f, 1.0f, 0.001f, 0.0f);
+        w.choice (id.shape, name ("Shape"), choices::oscillatorShapes(), 1);
+        w.linear (id.level, name ("Level"), 0.0f, 1.0f, 0.001f, level);
+        w.integer (id.octave, name ("Octave"), -3, 3, 0);
+        w.integer (id.tune, name ("Tune"), -24, 24, 0);
+        w.linear (id.fineTune, name ("Fine Tune"), -100.0f, 100.0f, 0.01f, 0.0f);
+        w.choice (id.wavetable, name ("Wavetable"), choices::wavetables(), wavetable);
+        w.linear (id.wtPos, name ("WT Position"), 0.0f, 1.0f, 0.0001f, 0.0f);
+        w.choice (id.warpMode, name ("Warp Mode"), choices::warpModes(), 0);
+        w.linear (id.warpAmt, name ("Warp Amount"), 0.0f, 1.0f, 0.001f, 0.0f);
 
-        if (withFm)
-            w.linear (id ("FmAmt"), name ("FM (from B)"), 0.0f, 1.0f, 0.001f, 0.0f);
+        if (id.fmAmt != nullptr)
+            w.linear (id.fmAmt, name ("FM (from B)"), 0.0f, 1.0f, 0.001f, 0.0f);
     }
 
     void addSubNoiseAndCapture (LayoutWriter& w)
     {
-        w.choice ("subOscShape", "Sub Osc Shape", choices::subShapes(), 0);
-        w.linear ("subOscLevel", "Sub Osc Level", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.linear ("noiseLevel", "Noise Level", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.toggle ("captureEnabled", "Capture Enabled", false);
-        w.linear ("captureLevel", "Capture Level", 0.0f, 1.0f, 0.001f, 0.5f);
-        w.choice ("captureMode", "Capture Mode", choices::captureModes(), 0);
-        w.linear ("captureInputGain", "Capture Input Gain", 0.0f, 2.0f, 0.001f, 1.0f);
-        w.linear ("captureNoiseGate", "Capture Noise Gate", -80.0f, -20.0f, 0.1f, -60.0f);
-        w.linear ("captureDuration", "Capture Duration", 0.5f, 4.0f, 0.01f, 2.0f);
+        w.choice (ids::subOscShape, "Sub Osc Shape", choices::subShapes(), 0);
+        w.linear (ids::subOscLevel, "Sub Osc Level", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.linear (ids::noiseLevel, "Noise Level", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.toggle (ids::captureEnabled, "Capture Enabled", false);
+        w.linear (ids::captureLevel, "Capture Level", 0.0f, 1.0f, 0.001f, 0.5f);
+        w.choice (ids::captureMode, "Capture Mode", choices::captureModes(), 0);
+        w.linear (ids::captureInputGain, "Capture Input Gain", 0.0f, 2.0f, 0.001f, 1.0f);
+        w.linear (ids::captureNoiseGate, "Capture Noise Gate", -80.0f, -20.0f, 0.1f, -60.0f);
+        w.linear (ids::captureDuration, "Capture Duration", 0.5f, 4.0f, 0.01f, 2.0f);
     }
 
     void addAmpEnvelopeAndFilters (LayoutWriter& w)
     {
-        w.logarithmic ("envAttack", "Attack", timeRange(), 0.005f);
-        w.logarithmic ("envDecay", "Decay", timeRange(), 0.15f);
-        w.linear ("envSustain", "Sustain", 0.0f, 1.0f, 0.001f, 0.8f);
-        w.logarithmic ("envRelease", "Release", timeRange(), 0.3f);
+        w.logarithmic (ids::env[0].attack, "Attack", timeRange(), 0.005f);
+        w.logarithmic (ids::env[0].decay, "Decay", timeRange(), 0.15f);
+        w.linear (ids::env[0].sustain, "Sustain", 0.0f, 1.0f, 0.001f, 0.8f);
+        w.logarithmic (ids::env[0].release, "Release", timeRange(), 0.3f);
 
-        w.logarithmic ("filterCutoff", "Filter Cutoff", frequencyRange(), 12000.0f);
-        w.linear ("filterResonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
-        w.choice ("filterMode", "Filter 1 Mode", choices::filterModes(), 0);
-        w.choice ("filter1Slope", "Filter 1 Slope", choices::filterSlopes(), 0);
-        w.linear ("filter1Drive", "Filter 1 Drive", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.linear ("filter1Mix", "Filter 1 Mix", 0.0f, 1.0f, 0.001f, 1.0f);
-        w.linear ("filter1Keytrack", "Filter 1 Key Track", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.logarithmic (ids::filter[0].cutoff, "Filter Cutoff", frequencyRange(), 12000.0f);
+        w.linear (ids::filter[0].resonance, "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
+        w.choice (ids::filter[0].mode, "Filter 1 Mode", choices::filterModes(), 0);
+        w.choice (ids::filter[0].slope, "Filter 1 Slope", choices::filterSlopes(), 0);
+        w.linear (ids::filter[0].drive, "Filter 1 Drive", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.linear (ids::filter[0].mix, "Filter 1 Mix", 0.0f, 1.0f, 0.001f, 1.0f);
+        w.linear (ids::filter[0].keytrack, "Filter 1 Key Track", 0.0f, 1.0f, 0.001f, 0.0f);
 
-        w.toggle ("filter2Enabled", "Filter 2 Enabled", false);
-        w.choice ("filter2Mode", "Filter 2 Mode", choices::filterModes(), 1);
-        w.choice ("filter2Slope", "Filter 2 Slope", choices::filterSlopes(), 0);
-        w.logarithmic ("filter2Cutoff", "Filter 2 Cutoff", frequencyRange(), 500.0f);
-        w.linear ("filter2Resonance", "Filter 2 Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
-        w.linear ("filter2Drive", "Filter 2 Drive", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.linear ("filter2Mix", "Filter 2 Mix", 0.0f, 1.0f, 0.001f, 1.0f);
-        w.linear ("filter2Keytrack", "Filter 2 Key Track", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.choice ("filterRouting", "Filter Routing", choices::filterRoutings(), 0);
+        w.toggle (ids::filter[1].enabled, "Filter 2 Enabled", false);
+        w.choice (ids::filter[1].mode, "Filter 2 Mode", choices::filterModes(), 1);
+        w.choice (ids::filter[1].slope, "Filter 2 Slope", choices::filterSlopes(), 0);
+        w.logarithmic (ids::filter[1].cutoff, "Filter 2 Cutoff", frequencyRange(), 500.0f);
+        w.linear (ids::filter[1].resonance, "Filter 2 Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
+        w.linear (ids::filter[1].drive, "Filter 2 Drive", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.linear (ids::filter[1].mix, "Filter 2 Mix", 0.0f, 1.0f, 0.001f, 1.0f);
+        w.linear (ids::filter[1].keytrack, "Filter 2 Key Track", 0.0f, 1.0f, 0.001f, 0.0f);
+        w.choice (ids::filterRouting, "Filter Routing", choices::filterRoutings(), 0);
     }
 
     void addFirstLfosAndFixedDepths (LayoutWriter& w)
     {
-        w.logarithmic ("lfo1Rate", "LFO 1 Rate", lfoRateRange(), 1.0f);
-        w.choice ("lfo1Shape", "LFO 1 Shape", choices::lfoShapesBasic(), 0);
-        w.logarithmic ("lfo2Rate", "LFO 2 Rate", lfoRateRange(), 1.0f);
-        w.choice ("lfo2Shape", "LFO 2 Shape", choices::lfoShapesBasic(), 0);
-        w.choice ("lfo1Sync", "LFO 1 Sync", choices::lfoSyncDivisions(), 0);
-        w.choice ("lfo2Sync", "LFO 2 Sync", choices::lfoSyncDivisions(), 0);
+        w.logarithmic (ids::lfo[0].rate, "LFO 1 Rate", lfoRateRange(), 1.0f);
+        w.choice (ids::lfo[0].shape, "LFO 1 Shape", choices::lfoShapesBasic(), 0);
+        w.logarithmic (ids::lfo[1].rate, "LFO 2 Rate", lfoRateRange(), 1.0f);
+        w.choice (ids::lfo[1].shape, "LFO 2 Shape", choices::lfoShapesBasic(), 0);
+        w.choice (ids::lfo[0].sync, "LFO 1 Sync", choices::lfoSyncDivisions(), 0);
+        w.choice (ids::lfo[1].sync, "LFO 2 Sync", choices::lfoSyncDivisions(), 0);
 
         const std::pair<const char*, const char*> depths[] = {
-            { "modDepthLfo1Cutoff",     "Mod Depth LFO1 -> Cutoff" },
-            { "modDepthLfo1OscAPitch",  "Mod Depth LFO1 -> Osc A Pitch" },
-            { "modDepthLfo2OscBPitch",  "Mod Depth LFO2 -> Osc B Pitch" },
-            { "modDepthVelocityCutoff", "Mod Depth Velocity -> Cutoff" },
-            { "modDepthLfo1OscAWtPos",  "Mod Depth LFO1 -> Osc A WT Pos" },
-            { "modDepthLfo2OscBWtPos",  "Mod Depth LFO2 -> Osc B WT Pos" },
-            { "modDepthEnv2OscAWtPos",  "Mod Depth ENV2 -> Osc A WT Pos" },
-            { "modDepthEnv2Cutoff",     "Mod Depth ENV2 -> Cutoff" },
-            { "modDepthLfo2Cutoff",     "Mod Depth LFO2 -> Cutoff" },
+            { ids::modDepthLfo1Cutoff,     "Mod Depth LFO1 -> Cutoff" },
+            { ids::modDepthLfo1OscAPitch,  "Mod Depth LFO1 -> Osc A Pitch" },
+            { ids::modDepthLfo2OscBPitch,  "Mod Depth LFO2 -> Osc B Pitch" },
+            { ids::modDepthVelocityCutoff, "Mod Depth Velocity -> Cutoff" },
+            { ids::modDepthLfo1OscAWtPos,  "Mod Depth LFO1 -> Osc A WT Pos" },
+            { ids::modDepthLfo2OscBWtPos,  "Mod Depth LFO2 -> Osc B WT Pos" },
+            { ids::modDepthEnv2OscAWtPos,  "Mod Depth ENV2 -> Osc A WT Pos" },
+            { ids::modDepthEnv2Cutoff,     "Mod Depth ENV2 -> Cutoff" },
+            { ids::modDepthLfo2Cutoff,     "Mod Depth LFO2 -> Cutoff" },
         };
 
         for (const auto& [id, name] : depths)
@@ -323,29 +322,31 @@ namespace
     {
         for (int n = 3; n <= numLfos; ++n)
         {
+            const auto& id = ids::lfo[(size_t) n - 1];
             const auto name = [n] (const char* suffix) { return "LFO " + juce::String (n) + suffix; };
-            w.logarithmic (lfoParameterId (n, "Rate"), name (" Rate"), lfoRateRange(), 1.0f);
-            w.choice (lfoParameterId (n, "Shape"), name (" Shape"), choices::lfoShapesExtended(), 0);
-            w.linear (lfoParameterId (n, "Phase"), name (" Phase"), 0.0f, 1.0f, 0.001f, 0.0f);
-            w.choice (lfoParameterId (n, "Sync"), name (" Sync"), choices::lfoSyncDivisions(), 0);
+            w.logarithmic (id.rate, name (" Rate"), lfoRateRange(), 1.0f);
+            w.choice (id.shape, name (" Shape"), choices::lfoShapesExtended(), 0);
+            w.linear (id.phase, name (" Phase"), 0.0f, 1.0f, 0.001f, 0.0f);
+            w.choice (id.sync, name (" Sync"), choices::lfoSyncDivisions(), 0);
         }
     }
 
     void addMacros (LayoutWriter& w)
     {
         for (int n = 1; n <= numMacros; ++n)
-            w.linear (macroParameterId (n), "Macro " + juce::String (n), 0.0f, 1.0f, 0.001f, 0.0f);
+            w.linear (ids::macro[(size_t) n - 1], "Macro " + juce::String (n), 0.0f, 1.0f, 0.001f, 0.0f);
     }
 
     void addModulationEnvelopes (LayoutWriter& w)
     {
-        for (int n = 2; n <= 4; ++n)
+        for (int n = 2; n <= numEnvelopes; ++n)
         {
+            const auto& id = ids::env[(size_t) n - 1];
             const auto name = [n] (const char* suffix) { return "ENV " + juce::String (n) + suffix; };
-            w.logarithmic (envParameterId (n, "Attack"), name (" Attack"), timeRange(), 0.005f);
-            w.logarithmic (envParameterId (n, "Decay"), name (" Decay"), timeRange(), 0.2f);
-            w.linear (envParameterId (n, "Sustain"), name (" Sustain"), 0.0f, 1.0f, 0.001f, 0.5f);
-            w.logarithmic (envParameterId (n, "Release"), name (" Release"), timeRange(), 0.3f);
+            w.logarithmic (id.attack, name (" Attack"), timeRange(), 0.005f);
+            w.logarithmic (id.decay, name (" Decay"), timeRange(), 0.2f);
+            w.linear (id.sustain, name (" Sustain"), 0.0f, 1.0f, 0.001f, 0.5f);
+            w.logarithmic (id.release, name (" Release"), timeRange(), 0.3f);
         }
     }
 } // namespace
@@ -359,15 +360,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     addMasterAndFixedEffects (w);
     addEffectsRack (w);
     addArpeggiatorAndVoicing (w);
-    addOscillator (w, "A", 1.0f, 0, true);
-    addOscillator (w, "B", 0.5f, 1, false);
-    addOscillator (w, "C", 0.0f, 8, false);
+    addOscillator (w, 0, 1.0f, 0);
+    addOscillator (w, 1, 0.5f, 1);
+    addOscillator (w, 2, 0.0f, 8);
     addSubNoiseAndCapture (w);
     addAmpEnvelopeAndFilters (w);
     addFirstLfosAndFixedDepths (w);
     addLfos3To10 (w);
-    w.linear ("lfo1Phase", "LFO 1 Phase", 0.0f, 1.0f, 0.001f, 0.0f);
-    w.linear ("lfo2Phase", "LFO 2 Phase", 0.0f, 1.0f, 0.001f, 0.0f);
+    w.linear (ids::lfo[0].phase, "LFO 1 Phase", 0.0f, 1.0f, 0.001f, 0.0f);
+    w.linear (ids::lfo[1].phase, "LFO 2 Phase", 0.0f, 1.0f, 0.001f, 0.0f);
     addMacros (w);
     addModulationEnvelopes (w);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace halvo
@@ -35,16 +37,5 @@ juce::NormalisableRange<float> lfoRateRange();   // 0.01 .. 50 Hz
 /** Builds the complete parameter set in the order hosts list it. */
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout();
 
-/** Number of parameters in the layout. */
-inline constexpr int numParameters = 177;
-
-/** Number of LFOs, macros and modulation envelopes that have parameters. */
-inline constexpr int numLfos = 10;
-inline constexpr int numMacros = 8;
-
-/** Composed IDs of the numbered parameter families ("lfo10Rate", "macro3", "env2Attack"). */
-juce::String lfoParameterId (int lfoNumber, const char* suffix);
-juce::String macroParameterId (int macroNumber);
-juce::String envParameterId (int envNumber, const char* suffix);
 
 } // namespace halvo

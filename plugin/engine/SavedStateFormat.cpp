@@ -227,7 +227,7 @@ SavedStateFormat::CustomLfoSet SavedStateFormat::readCustomLfos (const juce::Val
             continue;
 
         const int lfoNumber = (int) child.getProperty (idxId, 0);
-        if (lfoNumber < 1 || lfoNumber > LfoCustomShapes::numLfos)
+        if (lfoNumber < 1 || lfoNumber > numLfos)
             continue;
 
         auto& lfo = lfos[(size_t) (lfoNumber - 1)];

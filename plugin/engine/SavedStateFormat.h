@@ -53,7 +53,7 @@ public:
         std::vector<LfoPoint> points;
         bool active = false;
     };
-    using CustomLfoSet = std::array<CustomLfo, LfoCustomShapes::numLfos>;
+    using CustomLfoSet = std::array<CustomLfo, numLfos>;
 
     /** Points as "x,y," pairs with five decimals each; an empty list gives an empty text. */
     static juce::String formatPoints (const std::vector<LfoPoint>& points);

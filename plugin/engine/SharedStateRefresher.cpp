@@ -1,7 +1,7 @@
 #include "engine/SharedStateRefresher.h"
 
-#include "engine/ParameterLayout.h"
-#include "engine/RawParameterReading.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/RawParameterReading.h"
 
 namespace halvo
 {
@@ -47,58 +47,62 @@ namespace
 } // namespace
 
 SharedStateRefresher::OscillatorParameters SharedStateRefresher::bindOscillator (juce::AudioProcessorValueTreeState& p,
-                                                                                 const juce::String& letter)
+                                                                                 const ids::OscillatorIds& id)
 {
-    const auto id = [&letter] (const char* suffix) { return "osc" + letter + suffix; };
-    return { bind (p, id ("Shape")),     bind (p, id ("Level")), bind (p, id ("Octave")),
-             bind (p, id ("Tune")),      bind (p, id ("FineTune")), bind (p, id ("Wavetable")),
-             bind (p, id ("WtPos")),     bind (p, id ("WarpMode")), bind (p, id ("WarpAmt")) };
+    return { bind (p, id.shape),     bind (p, id.level),    bind (p, id.octave),
+             bind (p, id.tune),      bind (p, id.fineTune), bind (p, id.wavetable),
+             bind (p, id.wtPos),     bind (p, id.warpMode), bind (p, id.warpAmt) };
 }
 
-SharedStateRefresher::EnvelopeParameters SharedStateRefresher::bindEnvelope (juce::AudioProcessorValueTreeState& p, int envNumber)
+SharedStateRefresher::EnvelopeParameters SharedStateRefresher::bindEnvelope (juce::AudioProcessorValueTreeState& p,
+                                                                             const ids::EnvelopeIds& id)
 {
-    return { bind (p, envParameterId (envNumber, "Attack")), bind (p, envParameterId (envNumber, "Decay")),
-             bind (p, envParameterId (envNumber, "Sustain")), bind (p, envParameterId (envNumber, "Release")) };
+    return { bind (p, id.attack), bind (p, id.decay), bind (p, id.sustain), bind (p, id.release) };
+}
+
+SharedStateRefresher::FilterParameters SharedStateRefresher::bindFilter (juce::AudioProcessorValueTreeState& p,
+                                                                         const ids::FilterIds& id)
+{
+    return { bind (p, id.mode),  bind (p, id.slope), bind (p, id.cutoff),  bind (p, id.resonance),
+             bind (p, id.drive), bind (p, id.mix),   bind (p, id.keytrack) };
 }
 
 SharedStateRefresher::SharedStateRefresher (juce::AudioProcessorValueTreeState& p)
-    : oscA (bindOscillator (p, "A")),
-      oscB (bindOscillator (p, "B")),
-      oscC (bindOscillator (p, "C")),
-      oscAFmAmt (bind (p, "oscAFmAmt")),
-      subOscShape (bind (p, "subOscShape")),
-      subOscLevel (bind (p, "subOscLevel")),
-      noiseLevel (bind (p, "noiseLevel")),
-      captureEnabled (bind (p, "captureEnabled")),
-      captureLevel (bind (p, "captureLevel")),
-      captureMode (bind (p, "captureMode")),
-      captureInputGain (bind (p, "captureInputGain")),
-      captureNoiseGate (bind (p, "captureNoiseGate")),
-      ampEnvelope { bind (p, "envAttack"), bind (p, "envDecay"), bind (p, "envSustain"), bind (p, "envRelease") },
-      filter1 { bind (p, "filterMode"), bind (p, "filter1Slope"), bind (p, "filterCutoff"), bind (p, "filterResonance"),
-                bind (p, "filter1Drive"), bind (p, "filter1Mix"), bind (p, "filter1Keytrack") },
-      filter2Enabled (bind (p, "filter2Enabled")),
-      filter2 { bind (p, "filter2Mode"), bind (p, "filter2Slope"), bind (p, "filter2Cutoff"), bind (p, "filter2Resonance"),
-                bind (p, "filter2Drive"), bind (p, "filter2Mix"), bind (p, "filter2Keytrack") },
-      filterRouting (bind (p, "filterRouting")),
-      fixedDepths { bind (p, "modDepthLfo1Cutoff"),    bind (p, "modDepthLfo1OscAPitch"), bind (p, "modDepthLfo2OscBPitch"),
-                    bind (p, "modDepthVelocityCutoff"), bind (p, "modDepthLfo1OscAWtPos"), bind (p, "modDepthLfo2OscBWtPos"),
-                    bind (p, "modDepthEnv2OscAWtPos"), bind (p, "modDepthEnv2Cutoff"),    bind (p, "modDepthLfo2Cutoff") },
-      unisonCount (bind (p, "unisonCount")),
-      unisonDetune (bind (p, "unisonDetune")),
-      unisonWidth (bind (p, "unisonWidth")),
-      voicePortamento (bind (p, "voicePortamento")),
-      voiceLegato (bind (p, "voiceLegato"))
+    : oscA (bindOscillator (p, ids::osc[0])),
+      oscB (bindOscillator (p, ids::osc[1])),
+      oscC (bindOscillator (p, ids::osc[2])),
+      oscAFmAmt (bind (p, ids::osc[0].fmAmt)),
+      subOscShape (bind (p, ids::subOscShape)),
+      subOscLevel (bind (p, ids::subOscLevel)),
+      noiseLevel (bind (p, ids::noiseLevel)),
+      captureEnabled (bind (p, ids::captureEnabled)),
+      captureLevel (bind (p, ids::captureLevel)),
+      captureMode (bind (p, ids::captureMode)),
+      captureInputGain (bind (p, ids::captureInputGain)),
+      captureNoiseGate (bind (p, ids::captureNoiseGate)),
+      ampEnvelope (bindEnvelope (p, ids::env[0])),
+      filter1 (bindFilter (p, ids::filter[0])),
+      filter2Enabled (bind (p, ids::filter[1].enabled)),
+      filter2 (bindFilter (p, ids::filter[1])),
+      filterRouting (bind (p, ids::filterRouting)),
+      unisonCount (bind (p, ids::unisonCount)),
+      unisonDetune (bind (p, ids::unisonDetune)),
+      unisonWidth (bind (p, ids::unisonWidth)),
+      voicePortamento (bind (p, ids::voicePortamento)),
+      voiceLegato (bind (p, ids::voiceLegato))
 {
-    for (int n = 1; n <= ModulationBlockSettings::numLfos; ++n)
-        lfos[(size_t) n - 1] = { bind (p, lfoParameterId (n, "Rate")), bind (p, lfoParameterId (n, "Shape")),
-                                 bind (p, lfoParameterId (n, "Phase")), bind (p, lfoParameterId (n, "Sync")) };
+    for (size_t i = 0; i < fixedDepths.size(); ++i)
+        fixedDepths[i] = bind (p, ids::fixedDepths[i]);
 
-    for (int n = 1; n <= ModulationBlockSettings::numMacros; ++n)
-        macros[(size_t) n - 1] = bind (p, macroParameterId (n));
+    for (size_t i = 0; i < lfos.size(); ++i)
+        lfos[i] = { bind (p, ids::lfo[i].rate), bind (p, ids::lfo[i].shape), bind (p, ids::lfo[i].phase), bind (p, ids::lfo[i].sync) };
 
-    for (int n = 2; n <= 4; ++n)
-        modEnvelopes[(size_t) n - 2] = bindEnvelope (p, n);
+    for (size_t i = 0; i < macros.size(); ++i)
+        macros[i] = bind (p, ids::macro[i]);
+
+    // ENV 2 to 4; the amplitude envelope is bound above.
+    for (size_t i = 0; i < modEnvelopes.size(); ++i)
+        modEnvelopes[i] = bindEnvelope (p, ids::env[i + 1]);
 }
 
 void SharedStateRefresher::refreshOscillator (OscillatorParams& osc, const OscillatorParameters& p)

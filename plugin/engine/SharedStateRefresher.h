@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/BlockSettings.h"
-#include "engine/VoiceSharedState.h"
+#include "blockstate/BlockSettings.h"
+#include "blockstate/VoiceSharedState.h"
+#include "parameters/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,8 +54,9 @@ private:
         Raw rate, shape, phase, sync;
     };
 
-    static OscillatorParameters bindOscillator (juce::AudioProcessorValueTreeState&, const juce::String& letter);
-    static EnvelopeParameters bindEnvelope (juce::AudioProcessorValueTreeState&, int envNumber);
+    static OscillatorParameters bindOscillator (juce::AudioProcessorValueTreeState&, const ids::OscillatorIds&);
+    static EnvelopeParameters bindEnvelope (juce::AudioProcessorValueTreeState&, const ids::EnvelopeIds&);
+    static FilterParameters bindFilter (juce::AudioProcessorValueTreeState&, const ids::FilterIds&);
 
     static void refreshOscillator (OscillatorParams&, const OscillatorParameters&);
     static void refreshEnvelope (EnvelopeSettings&, const EnvelopeParameters&);
@@ -71,10 +73,10 @@ private:
     Raw filter2Enabled;
     FilterParameters filter2;
     Raw filterRouting;
-    std::array<Raw, VoiceSharedState::numFixedDepths> fixedDepths {};
-    std::array<LfoParameters, ModulationBlockSettings::numLfos> lfos {};
-    std::array<Raw, ModulationBlockSettings::numMacros> macros {};
-    std::array<EnvelopeParameters, 3> modEnvelopes {};
+    std::array<Raw, numFixedDepths> fixedDepths {};
+    std::array<LfoParameters, numLfos> lfos {};
+    std::array<Raw, numMacros> macros {};
+    std::array<EnvelopeParameters, numEnvelopes - 1> modEnvelopes {};
     Raw unisonCount, unisonDetune, unisonWidth, voicePortamento, voiceLegato;
 };
 

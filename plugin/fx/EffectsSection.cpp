@@ -1,6 +1,7 @@
 #include "fx/EffectsSection.h"
 
-#include "engine/RawParameterReading.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/RawParameterReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,9 @@ namespace
 
 EffectsSection::FixedParameters EffectsSection::bindFixed (juce::AudioProcessorValueTreeState& p)
 {
-    return { p.getRawParameterValue ("fxDriveAmt"), p.getRawParameterValue ("fxDriveMix"),
-             p.getRawParameterValue ("fxDelayTime"), p.getRawParameterValue ("fxDelayFeedback"),
-             p.getRawParameterValue ("fxDelayMix") };
+    return { p.getRawParameterValue (ids::fxDriveAmt), p.getRawParameterValue (ids::fxDriveMix),
+             p.getRawParameterValue (ids::fxDelayTime), p.getRawParameterValue (ids::fxDelayFeedback),
+             p.getRawParameterValue (ids::fxDelayMix) };
 }
 
 EffectsSection::RackParameters EffectsSection::bindRack (juce::AudioProcessorValueTreeState& p)
@@ -31,15 +32,15 @@ EffectsSection::RackParameters EffectsSection::bindRack (juce::AudioProcessorVal
     const auto raw = [&p] (const char* id) -> Raw { return p.getRawParameterValue (id); };
 
     // The switches in FxSlot order.
-    return { { raw ("rackEqOn"), raw ("rackCompOn"), raw ("rackDistOn"), raw ("rackSatOn"),
-               raw ("rackChorOn"), raw ("rackDelayOn"), raw ("rackRevOn") },
-             raw ("rackEqLow"), raw ("rackEqBellFreq"), raw ("rackEqBell"), raw ("rackEqHigh"),
-             raw ("rackCompThresh"), raw ("rackCompRatio"), raw ("rackCompAttack"), raw ("rackCompRelease"), raw ("rackCompMakeup"),
-             raw ("rackDistMode"), raw ("rackDistDrive"), raw ("rackDistMix"),
-             raw ("rackSatDrive"), raw ("rackSatMix"),
-             raw ("rackChorDepth"), raw ("rackChorRate"), raw ("rackChorFb"), raw ("rackChorMix"),
-             raw ("rackDelayTime"), raw ("rackDelayFb"), raw ("rackDelayMix"),
-             raw ("rackRevSize"), raw ("rackRevDamp"), raw ("rackRevWidth"), raw ("rackRevMix") };
+    return { { raw (ids::rackEqOn), raw (ids::rackCompOn), raw (ids::rackDistOn), raw (ids::rackSatOn),
+               raw (ids::rackChorOn), raw (ids::rackDelayOn), raw (ids::rackRevOn) },
+             raw (ids::rackEqLow), raw (ids::rackEqBellFreq), raw (ids::rackEqBell), raw (ids::rackEqHigh),
+             raw (ids::rackCompThresh), raw (ids::rackCompRatio), raw (ids::rackCompAttack), raw (ids::rackCompRelease), raw (ids::rackCompMakeup),
+             raw (ids::rackDistMode), raw (ids::rackDistDrive), raw (ids::rackDistMix),
+             raw (ids::rackSatDrive), raw (ids::rackSatMix),
+             raw (ids::rackChorDepth), raw (ids::rackChorRate), raw (ids::rackChorFb), raw (ids::rackChorMix),
+             raw (ids::rackDelayTime), raw (ids::rackDelayFb), raw (ids::rackDelayMix),
+             raw (ids::rackRevSize), raw (ids::rackRevDamp), raw (ids::rackRevWidth), raw (ids::rackRevMix) };
 }
 
 EffectsSection::EffectsSection (juce::AudioProcessorValueTreeState& parameters)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BlockSettings.h"
+#include "blockstate/BlockSettings.h"
 #include "modulation/LFO.h"
 #include "modulation/LfoCustomShapes.h"
 #include "modulation/ModRouteList.h"
@@ -26,8 +26,6 @@ namespace halvo
 class GlobalModulation
 {
 public:
-    static constexpr int numLfos = ModulationBlockSettings::numLfos;
-    static constexpr int numMacros = ModulationBlockSettings::numMacros;
 
     GlobalModulation();
 

@@ -2,6 +2,8 @@
 
 #include "util/TripleBuffer.h"
 
+#include "parameters/ParameterIds.h"
+
 #include <array>
 #include <vector>
 
@@ -40,7 +42,6 @@ std::array<float, CustomLfoTable::size> renderCustomLfoTable (const std::vector<
 class LfoCustomShapes
 {
 public:
-    static constexpr int numLfos = 10;
 
     /** Publishes an empty, inactive table for every LFO so that the first fetch hands each LFO
         a defined state. */

@@ -1,13 +1,11 @@
 #include "presets/PresetManager.h"
 
-#include "engine/HalvoSynthAudioProcessor.h"
-
 #include <algorithm>
 
 namespace halvo
 {
 
-PresetManager::PresetManager (HalvoSynthAudioProcessor& processorToUse, juce::File factory, juce::File user)
+PresetManager::PresetManager (juce::AudioProcessor& processorToUse, juce::File factory, juce::File user)
     : processor (processorToUse),
       factoryFolder (std::move (factory)),
       userFolder (std::move (user))

@@ -3,14 +3,12 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetInfo.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
 namespace halvo
 {
-
-class HalvoSynthAudioProcessor;
 
 /** The preset catalogue: the presets found directly inside a factory folder and a user
     folder, sorted by name, plus saving the processor's state as a preset, loading one, and
@@ -26,7 +24,7 @@ public:
     using Loaded = PresetFileContents;
 
     /** The catalogue starts empty; the owner calls rescan(). */
-    PresetManager (HalvoSynthAudioProcessor& processor, juce::File factoryFolder, juce::File userFolder);
+    PresetManager (juce::AudioProcessor& processor, juce::File factoryFolder, juce::File userFolder);
 
     /** Rebuilds the catalogue from both folders (factory first, then user) and sorts it. */
     void rescan();
@@ -64,7 +62,7 @@ private:
     juce::File writePreset (const juce::String& name, const juce::StringArray& tags, bool favourite,
                             const juce::String& author, const juce::String& stateBase64);
 
-    HalvoSynthAudioProcessor& processor;
+    juce::AudioProcessor& processor;
     juce::File factoryFolder;
     juce::File userFolder;
     std::vector<PresetInfo> presets;

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "capture/AudioFileImport.h"
+#include "parameters/ParameterIds.h"
 #include "ui/Brand.h"
 #include "ui/CaptureSectionTexts.h"
 #include "ui/EditorPainter.h"
@@ -108,7 +109,7 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
     styleLabel (presetNameLabel, brand::textWhite, brand::font (13.0f, true), "INIT  -  HALVO Audio");
     addAndMakeVisible (presetNameLabel);
 
-    if (auto* masterGain = processor.getParameters().getParameter ("masterGain"))
+    if (auto* masterGain = processor.getParameters().getParameter (ids::masterGain))
     {
         headerMasterKnob = std::make_unique<HalvoKnob> (*masterGain, juce::String(), HalvoKnob::Size::Large);
         headerMasterKnob->setShowValue (false);   // the top bar writes the value beside it
@@ -134,7 +135,7 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
     captureModeBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
     captureModeBox.setColour (juce::ComboBox::textColourId, brand::textWhite);
     captureModeBox.setJustificationType (juce::Justification::centred);
-    captureModeAttachment = bindChoiceBox (captureModeBox, processor.getParameters().getParameter ("captureMode"));
+    captureModeAttachment = bindChoiceBox (captureModeBox, processor.getParameters().getParameter (ids::captureMode));
 
     for (auto* control : captureControls())
         addAndMakeVisible (control);
@@ -151,7 +152,7 @@ void HalvoSynthAudioProcessorEditor::buildFilterRouting()
     filterRoutingBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
     filterRoutingBox.setColour (juce::ComboBox::textColourId, brand::accentGold);
     filterRoutingBox.setJustificationType (juce::Justification::centred);
-    filterRoutingAttachment = bindChoiceBox (filterRoutingBox, processor.getParameters().getParameter ("filterRouting"));
+    filterRoutingAttachment = bindChoiceBox (filterRoutingBox, processor.getParameters().getParameter (ids::filterRouting));
     addAndMakeVisible (filterRoutingBox);
 }
 
@@ -170,8 +171,8 @@ void HalvoSynthAudioProcessorEditor::buildGlobalKnobs()
         return knob;
     };
 
-    transposeKnob = makeKnob (parameters.getParameter ("globalTranspose"), "TRANSPOSE", " st");
-    globalMasterKnob = makeKnob (parameters.getParameter ("masterGain"), "MASTER", " dB");
+    transposeKnob = makeKnob (parameters.getParameter (ids::globalTranspose), "TRANSPOSE", " st");
+    globalMasterKnob = makeKnob (parameters.getParameter (ids::masterGain), "MASTER", " dB");
 }
 
 //==============================================================================
@@ -237,7 +238,7 @@ void HalvoSynthAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (brand::backgroundBlack);
 
     EditorPainter::paintTopBar (g, layout, logo, levelMeterValue,
-                                parameterValue (processor.getParameters(), "masterGain", 0.0f));
+                                parameterValue (processor.getParameters(), ids::masterGain, 0.0f));
 
     switch (currentTab)
     {
@@ -357,9 +358,9 @@ void HalvoSynthAudioProcessorEditor::toggleCapture()
     }
 
     auto& parameters = processor.getParameters();
-    const float duration = juce::jlimit (0.1f, 60.0f, parameterValue (parameters, "captureDuration", 2.0f));
-    const float gain = juce::jlimit (0.0f, 2.0f, parameterValue (parameters, "captureInputGain", 1.0f));
-    const float gateDb = juce::jlimit (-80.0f, -20.0f, parameterValue (parameters, "captureNoiseGate", -60.0f));
+    const float duration = juce::jlimit (0.1f, 60.0f, parameterValue (parameters, ids::captureDuration, 2.0f));
+    const float gain = juce::jlimit (0.0f, 2.0f, parameterValue (parameters, ids::captureInputGain, 1.0f));
+    const float gateDb = juce::jlimit (-80.0f, -20.0f, parameterValue (parameters, ids::captureNoiseGate, -60.0f));
 
     bool started = inputCapture.startTake (duration, gain, gateDb);
 

@@ -48,10 +48,10 @@ SynthVoice::SynthVoice (const VoiceSharedState& sharedState)
 //==============================================================================
 void SynthVoice::wireSharedSources() noexcept
 {
-    for (int n = 1; n <= VoiceSharedState::numLfos; ++n)
+    for (int n = 1; n <= numLfos; ++n)
         matrix.setSource ((ModulationSourceId) lfoSourceSlot (n), shared.lfos[(size_t) n - 1]);
 
-    for (int n = 1; n <= VoiceSharedState::numMacros; ++n)
+    for (int n = 1; n <= numMacros; ++n)
         matrix.setSource ((ModulationSourceId) macroSourceSlot (n), shared.macros[(size_t) n - 1]);
 }
 

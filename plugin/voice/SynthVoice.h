@@ -1,8 +1,8 @@
 #pragma once
 
+#include "blockstate/VoiceSharedState.h"
 #include "dsp/DualFilter.h"
 #include "dsp/LinearEnvelope.h"
-#include "engine/VoiceSharedState.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/ModulationSource.h"
 #include "voice/CapturePlayer.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "parameters/ParameterIds.h"
 
 #include <cmath>
 #include <memory>
@@ -499,4 +500,49 @@ TEST_F (ParameterLayout, EveryParameterIsPlainVersionOneAndAutomatable)
 
     EXPECT_TRUE (processor->getParameterTree().getSubgroups (true).isEmpty());
     EXPECT_EQ (state().state.getType(), juce::Identifier ("HALVO_SYNTH_STATE"));
+}
+
+// The families of the ID header are what panels and the refresh index by number, so each entry
+// must be the parameter of its place: LFO 7's rate, not LFO 1's.
+TEST_F (ParameterLayout, TheNumberedIdFamiliesNameTheirOwnParameters)
+{
+    using namespace halvo;
+    EXPECT_EQ (hostList().size(), numParameters);
+
+    const auto nameOf = [] (const char* id) { return find (id) != nullptr ? find (id)->getName (100) : juce::String ("missing ") + id; };
+
+    const char* const letters[] = { "A", "B", "C" };
+    for (size_t i = 0; i < ids::osc.size(); ++i)
+    {
+        const auto prefix = juce::String ("Osc ") + letters[i] + " ";
+        EXPECT_EQ (nameOf (ids::osc[i].level), prefix + "Level");
+        EXPECT_EQ (nameOf (ids::osc[i].fineTune), prefix + "Fine Tune");
+        EXPECT_EQ (nameOf (ids::osc[i].warpAmt), prefix + "Warp Amount");
+        EXPECT_EQ (ids::osc[i].fmAmt != nullptr, i == 0);
+    }
+
+    for (size_t i = 0; i < ids::lfo.size(); ++i)
+    {
+        const auto prefix = "LFO " + juce::String (i + 1) + " ";
+        EXPECT_EQ (nameOf (ids::lfo[i].rate), prefix + "Rate");
+        EXPECT_EQ (nameOf (ids::lfo[i].shape), prefix + "Shape");
+        EXPECT_EQ (nameOf (ids::lfo[i].phase), prefix + "Phase");
+        EXPECT_EQ (nameOf (ids::lfo[i].sync), prefix + "Sync");
+    }
+
+    for (size_t i = 0; i < ids::macro.size(); ++i)
+        EXPECT_EQ (nameOf (ids::macro[i]), "Macro " + juce::String (i + 1));
+
+    EXPECT_EQ (nameOf (ids::env[0].attack), "Attack");
+    for (size_t i = 1; i < ids::env.size(); ++i)
+        EXPECT_EQ (nameOf (ids::env[i].release), "ENV " + juce::String (i + 1) + " Release");
+
+    EXPECT_EQ (nameOf (ids::filter[0].cutoff), "Filter Cutoff");
+    EXPECT_EQ (nameOf (ids::filter[1].cutoff), "Filter 2 Cutoff");
+    EXPECT_EQ (nameOf (ids::filter[0].keytrack), "Filter 1 Key Track");
+    EXPECT_EQ (ids::filter[0].enabled, nullptr);
+    EXPECT_EQ (nameOf (ids::filter[1].enabled), "Filter 2 Enabled");
+
+    for (size_t i = 0; i < ids::fixedDepths.size(); ++i)
+        EXPECT_TRUE (nameOf (ids::fixedDepths[i]).startsWith ("Mod Depth")) << i;
 }

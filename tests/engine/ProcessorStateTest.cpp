@@ -330,6 +330,7 @@ TEST (ProcessorState, BlocksThatAreNotOurStateChangeNothing)
         { "deeply nested", wrapXml ("<HALVO_SYNTH_STATE>" + deep) },
     };
 
+    const auto replacements = processor.getSoundReplacedCount();
     for (const auto& [name, block] : cases)
     {
         loadState (processor, block);
@@ -337,6 +338,26 @@ TEST (ProcessorState, BlocksThatAreNotOurStateChangeNothing)
     }
     processor.setStateInformation (nullptr, 100);
     EXPECT_EQ (saveState (processor), before);
+    EXPECT_EQ (processor.getSoundReplacedCount(), replacements) << "an editor would rebuild for nothing";
+}
+
+TEST (ProcessorState, RestoringAStateOrChoosingAProgramSaysTheSoundWasReplaced)
+{
+    HalvoSynthAudioProcessor processor;
+    const auto state = saveState (processor);
+    auto count = processor.getSoundReplacedCount();
+
+    loadState (processor, state);
+    EXPECT_EQ (processor.getSoundReplacedCount(), ++count);
+
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getSoundReplacedCount(), ++count);
+
+    // The editor's own edits are not replacements: it already knows about them.
+    ASSERT_TRUE (processor.createRouteFromDrop ("LFO1", "filterCutoff"));
+    processor.removeRoute (0);
+    setParameter (processor, "filterCutoff", 500.0f);
+    EXPECT_EQ (processor.getSoundReplacedCount(), count);
 }
 
 TEST (ProcessorState, MutatedStatesLeaveAUsableSound)

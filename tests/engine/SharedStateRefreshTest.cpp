@@ -225,7 +225,7 @@ TEST_F (SharedStateRefresh, SyncedLfosTakeTheirRateFromTempoAndDivision)
     {
         playHead.bpm = c.bpm;
         for (int n = 1; n <= 10; ++n)
-            setParameter (processor, halvo::lfoParameterId (n, "Sync"), (float) c.division);
+            setParameter (processor, halvo::ids::lfo[(size_t) n - 1].sync, (float) c.division);
 
         const auto& lfos = modulation().lfos;
         for (int n = 0; n < 10; ++n)

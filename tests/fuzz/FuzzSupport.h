@@ -45,7 +45,7 @@ struct FuzzHost
             if (! (std::abs (route.depth) <= 1.0f))
                 fail ("a route depth outside -1..1");
 
-        for (int n = 1; n <= LfoCustomShapes::numLfos; ++n)
+        for (int n = 1; n <= numLfos; ++n)
             for (const auto& point : processor.getLfoPoints (n))
                 if (! (point.x >= 0.0f && point.x <= 1.0f && point.y >= -1.0f && point.y <= 1.0f))
                     fail ("an LFO point outside its square");

@@ -90,14 +90,14 @@ TEST (CustomLfoRendering, PointsAtOneXKeepTheirDrawnOrder)
 //==============================================================================
 void drainAll (LfoCustomShapes& shapes)
 {
-    for (int i = 0; i < LfoCustomShapes::numLfos; ++i)
+    for (int i = 0; i < halvo::numLfos; ++i)
         shapes.fetch (i);
 }
 
 bool anyFetches (LfoCustomShapes& shapes)
 {
     bool any = false;
-    for (int i = 0; i < LfoCustomShapes::numLfos; ++i)
+    for (int i = 0; i < halvo::numLfos; ++i)
         any = shapes.fetch (i) || any;
     return any;
 }
@@ -111,7 +111,7 @@ TEST (LfoCustomShapes, EveryLfoStartsWithAnEmptyInactiveTable)
 {
     LfoCustomShapes shapes;
 
-    for (int i = 0; i < LfoCustomShapes::numLfos; ++i)
+    for (int i = 0; i < halvo::numLfos; ++i)
     {
         EXPECT_TRUE (shapes.fetch (i));
         EXPECT_FALSE (shapes.fetch (i));
@@ -130,7 +130,7 @@ TEST (LfoCustomShapes, SettingPointsPublishesTheRenderedTableOnce)
     const std::vector<LfoPoint> ramp { { 1.0f, 1.0f }, { 0.0f, -1.0f } };
     shapes.setPoints (3, ramp);
 
-    for (int i = 0; i < LfoCustomShapes::numLfos; ++i)
+    for (int i = 0; i < halvo::numLfos; ++i)
         EXPECT_EQ (shapes.fetch (i), i == 2) << "LFO index " << i;
     EXPECT_FALSE (shapes.fetch (2));
 
@@ -205,7 +205,7 @@ TEST (LfoCustomShapes, InvalidLfoNumbersAreIgnored)
     EXPECT_FALSE (shapes.current (10).active);
     EXPECT_TRUE (isFlat (shapes.current (10), 0.0f));
 
-    for (int i = 0; i < LfoCustomShapes::numLfos; ++i)
+    for (int i = 0; i < halvo::numLfos; ++i)
         EXPECT_TRUE (isFlat (shapes.current (i), 0.0f));
 }
 

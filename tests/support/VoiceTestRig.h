@@ -1,7 +1,7 @@
 #pragma once
 
+#include "blockstate/VoiceSharedState.h"
 #include "capture/CaptureEngine.h"
-#include "engine/VoiceSharedState.h"
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 #include "wavetable/SharedWavetables.h"

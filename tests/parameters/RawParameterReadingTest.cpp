@@ -1,4 +1,4 @@
-#include "engine/RawParameterReading.h"
+#include "parameters/RawParameterReading.h"
 
 #include <gtest/gtest.h>
 

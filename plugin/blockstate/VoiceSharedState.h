@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
+
 #include <array>
 #include <cstdint>
 
@@ -55,9 +57,6 @@ struct EnvelopeSettings
     Voices never read parameters themselves. Written and read on the audio thread only. */
 struct VoiceSharedState
 {
-    static constexpr int numLfos = 10;
-    static constexpr int numMacros = 8;
-    static constexpr int numFixedDepths = 9;
 
     const WavetableBank* wavetableBank = nullptr;
     const WavetableLibrary* wavetableLibrary = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,8 +21,6 @@ struct LfoBlockSettings
     LFOs follow, every LFO's settings and the macro values. */
 struct ModulationBlockSettings
 {
-    static constexpr int numLfos = 10;
-    static constexpr int numMacros = 8;
 
     double tempoBpm = 120.0;
     std::array<LfoBlockSettings, numLfos> lfos {};
