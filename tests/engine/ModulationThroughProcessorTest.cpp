@@ -42,36 +42,17 @@ protected:
     HalvoSynthAudioProcessor processor;
 };
 
-/** The brightness of each 50 ms window: the energy of the first difference against the signal. */
-std::vector<double> brightnessOverTime (const std::vector<float>& signal)
-{
-    std::vector<double> result;
-    constexpr int window = 2400;
-    for (size_t start = 4800; start + window <= signal.size(); start += window)
-    {
-        double energy = 0.0, edges = 0.0;
-        for (size_t i = start + 1; i < start + window; ++i)
-        {
-            energy += (double) signal[i] * signal[i];
-            const double d = (double) signal[i] - signal[i - 1];
-            edges += d * d;
-        }
-        result.push_back (edges / std::max (energy, 1.0e-12));
-    }
-    return result;
-}
-
 TEST_F (ModulationThroughProcessor, AnLfoOnTheCutoffMovesTheSpectrumOverTime)
 {
     setParameter (processor, "filterCutoff", 800.0f);
     setParameter (processor, "lfo1Rate", 1.0f);
 
-    const auto still = brightnessOverTime (playNote (45, 200));
+    const auto still = test::brightnessOverTime (playNote (45, 200));
     const auto [stillLow, stillHigh] = std::minmax_element (still.begin(), still.end());
     EXPECT_LT (*stillHigh / *stillLow, 1.2);
 
     setParameter (processor, "modDepthLfo1Cutoff", 1.0f);
-    const auto moving = brightnessOverTime (render (200));
+    const auto moving = test::brightnessOverTime (render (200));
     const auto [low, high] = std::minmax_element (moving.begin(), moving.end());
     EXPECT_GT (*high / *low, 5.0);
 }

@@ -67,4 +67,34 @@ inline double amplitudeAt (const float* samples, int numSamples, double frequenc
     return 2.0 * std::sqrt (re * re + im * im) / numSamples;
 }
 
+/** The brightness of each 50 ms window at 48 kHz (the first 100 ms skipped): the energy of
+    the first difference against the signal's. A filter sweep shows as a large spread. */
+inline std::vector<double> brightnessOverTime (const std::vector<float>& signal)
+{
+    std::vector<double> result;
+    constexpr size_t window = 2400;
+    for (size_t start = 4800; start + window <= signal.size(); start += window)
+    {
+        double energy = 0.0, edges = 0.0;
+        for (size_t i = start + 1; i < start + window; ++i)
+        {
+            energy += (double) signal[i] * signal[i];
+            const double d = (double) signal[i] - signal[i - 1];
+            edges += d * d;
+        }
+        result.push_back (edges / std::max (energy, 1.0e-12));
+    }
+    return result;
+}
+
+/** The largest brightness of a signal over its smallest (see brightnessOverTime). */
+inline double brightnessSpread (const std::vector<float>& signal)
+{
+    const auto brightness = brightnessOverTime (signal);
+    if (brightness.empty())
+        return 1.0;
+    const auto [low, high] = std::minmax_element (brightness.begin(), brightness.end());
+    return *high / std::max (*low, 1.0e-12);
+}
+
 } // namespace halvo::test

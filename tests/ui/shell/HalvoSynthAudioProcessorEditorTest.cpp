@@ -2,9 +2,9 @@
 #include "support/PixelChecks.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ScopedTemporaryFolder.h"
-#include "ui/Brand.h"
-#include "ui/CaptureSectionTexts.h"
-#include "ui/HalvoSynthAudioProcessorEditor.h"
+#include "ui/panels/CaptureSectionTexts.h"
+#include "ui/shell/HalvoSynthAudioProcessorEditor.h"
+#include "ui/style/Brand.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,9 @@ TEST_F (EditorFixture, ChildrenFollowTheLayoutAtEverySize)
         ASSERT_NE (editor->getHeaderMasterKnob(), nullptr);
         EXPECT_EQ (editor->getHeaderMasterKnob()->getBounds(), layout.headerMasterKnob);
         EXPECT_EQ (editor->getFilterRoutingBox().getBounds(), layout.filterRoutingBox);
-        EXPECT_EQ (editor->getCaptureStatusLabel().getBounds(), layout.captureStatusLabel);
+        EXPECT_EQ (editor->getCapturePanel().getBounds(), layout.captureArea);
+        EXPECT_EQ (editor->getModMatrixPanel().getBounds(), layout.bodyArea);
+        EXPECT_EQ (editor->getGlobalPanel().getBounds(), layout.bodyArea);
     }
 
     editor->setSize (1280, 800);
@@ -116,8 +118,8 @@ TEST_F (EditorFixture, ChildrenFollowTheLayoutAtEverySize)
 
 TEST_F (EditorFixture, TabsSwitchTheBodyAndExactlyOneIsOn)
 {
-    auto* transpose = editor->getTransposeKnob();
-    auto* globalMaster = editor->getGlobalMasterKnob();
+    auto* transpose = editor->getGlobalPanel().getTransposeKnob();
+    auto* globalMaster = editor->getGlobalPanel().getMasterKnob();
     ASSERT_NE (transpose, nullptr);
     ASSERT_NE (globalMaster, nullptr);
     EXPECT_EQ (transpose->getSuffix(), " st");
@@ -146,21 +148,20 @@ TEST_F (EditorFixture, TabsSwitchTheBodyAndExactlyOneIsOn)
             EXPECT_EQ (editor->getTabButton (i).getToggleState(), i == c.tab) << c.text << " button " << i;
 
         EXPECT_EQ (editor->getFilterRoutingBox().isVisible(), c.oscControls) << c.text;
-        EXPECT_EQ (editor->getCaptureStatusLabel().isVisible(), c.oscControls) << c.text;
-        EXPECT_EQ (editor->getCaptureModeBox().isVisible(), c.oscControls) << c.text;
-        EXPECT_EQ (transpose->isVisible(), c.globalKnobs) << c.text;
-        EXPECT_EQ (globalMaster->isVisible(), c.globalKnobs) << c.text;
+        EXPECT_EQ (editor->getCapturePanel().isVisible(), c.oscControls) << c.text;
+        EXPECT_EQ (editor->getGlobalPanel().isVisible(), c.globalKnobs) << c.text;
+        EXPECT_EQ (editor->getModMatrixPanel().isVisible(), c.tab == 3) << c.text;
         EXPECT_TRUE (editor->getHeaderMasterKnob()->isVisible()) << c.text;
     }
 
     editor->getTabButton (4).onClick();
-    EXPECT_EQ (transpose->getBounds(), Rect (565, 436, 317, 232));
-    EXPECT_EQ (globalMaster->getBounds(), Rect (914, 436, 318, 232));
+    EXPECT_EQ (editor->getLocalArea (transpose, transpose->getLocalBounds()), Rect (565, 436, 317, 232));
+    EXPECT_EQ (editor->getLocalArea (globalMaster, globalMaster->getLocalBounds()), Rect (914, 436, 318, 232));
 
     // A resize keeps the tab.
     editor->setSize (1000, 650);
     EXPECT_EQ (editor->getCurrentTab(), 4);
-    EXPECT_TRUE (transpose->isVisible());
+    EXPECT_TRUE (editor->getGlobalPanel().isVisible());
 }
 
 TEST_F (EditorFixture, TheSpaceKeyStartsAndStopsARecordingAndOtherKeysPassThrough)
@@ -181,21 +182,21 @@ TEST_F (EditorFixture, TheSpaceKeyStartsAndStopsARecordingAndOtherKeysPassThroug
 
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     ASSERT_TRUE (recording());
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::recording);
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::recording);
 
     editor->timerCallback();
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::recording) << "the tick leaves a running take alone";
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::recording) << "the tick leaves a running take alone";
 
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_FALSE (recording());
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::processing);
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::processing);
 
     // The tick collects the take. The input bus records silence, so nothing is captured and
     // the idle text returns; a real microphone may have heard enough for a capture.
     editor->timerCallback();
     EXPECT_EQ (device.getState(), AudioInputCapture::idle);
     EXPECT_EQ (bus.getState(), InputBusRecorder::idle);
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(),
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(),
                processor.getCaptureEngine().hasData() ? CaptureSectionTexts::captured : CaptureSectionTexts::idle);
     device.closeDevice();
 }
@@ -214,11 +215,11 @@ TEST_F (EditorFixture, WithoutAnyInputTheRecordButtonSaysSoAndTheMessageStays)
     ASSERT_FALSE (inputBus->isEnabled());
 
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::noInput);
-    EXPECT_TRUE (editor->isCaptureStatusHeld());
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::noInput);
+    EXPECT_TRUE (editor->getCapturePanel().isStatusHeld());
 
     editor->timerCallback();
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::noInput);
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::noInput);
 }
 
 TEST_F (EditorFixture, DroppedFilesAreCapturedOrExplained)
@@ -239,27 +240,27 @@ TEST_F (EditorFixture, DroppedFilesAreCapturedOrExplained)
     for (const auto& failure : failures)
     {
         editor->filesDropped ({ failure.path }, 10, 10);
-        EXPECT_EQ (editor->getCaptureStatusLabel().getText(), failure.message);
-        EXPECT_EQ (editor->getCaptureStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed);
+        EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), failure.message);
+        EXPECT_EQ (editor->getCapturePanel().getStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed);
         editor->timerCallback();
-        EXPECT_EQ (editor->getCaptureStatusLabel().getText(), failure.message) << "a failure stays on screen";
+        EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), failure.message) << "a failure stays on screen";
         EXPECT_FALSE (processor.getCaptureEngine().hasData());
     }
 
     // A text file first is passed over for the sound after it.
     editor->filesDropped ({ text.getFullPathName(), tone.getFullPathName() }, 10, 10);
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), "Loaded tone.wav ...");
-    EXPECT_FALSE (editor->isCaptureStatusHeld());
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), "Loaded tone.wav ...");
+    EXPECT_FALSE (editor->getCapturePanel().isStatusHeld());
     ASSERT_TRUE (processor.getCaptureEngine().hasData());
     EXPECT_EQ (processor.getPreviewLength(), 48000);
 
     editor->timerCallback();
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::captured);
-    EXPECT_EQ (editor->getCaptureStatusLabel().findColour (juce::Label::textColourId), brand::accentGold);
-    EXPECT_EQ (editor->getCaptureRootLabel().getText(), "ROOT  A3  220.0 Hz");
-    EXPECT_EQ (editor->getCaptureConfidenceLabel().getText(), "CONFIDENCE  HIGH");
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::captured);
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().findColour (juce::Label::textColourId), brand::accentGold);
+    EXPECT_EQ (editor->getCapturePanel().getRootLabel().getText(), "ROOT  A3  220.0 Hz");
+    EXPECT_EQ (editor->getCapturePanel().getConfidenceLabel().getText(), "CONFIDENCE  HIGH");
 
-    auto& preview = editor->getPreviewButton();
+    auto& preview = editor->getCapturePanel().getPreviewButton();
     EXPECT_TRUE (preview.isEnabled());
     EXPECT_EQ (preview.getButtonText(), CaptureSectionTexts::previewStart);
     preview.onClick();
@@ -284,17 +285,17 @@ TEST_F (EditorFixture, RootAndConfidenceReadoutsFollowTheCapture)
     {
         publishCapture (processor.getCaptureEngine(), c.root, c.confidence);
         editor->timerCallback();
-        EXPECT_EQ (editor->getCaptureRootLabel().getText(), c.rootText);
-        EXPECT_EQ (editor->getCaptureRootLabel().findColour (juce::Label::textColourId), c.rootColour) << c.rootText;
-        EXPECT_EQ (editor->getCaptureConfidenceLabel().getText(), c.level) << c.rootText;
-        EXPECT_EQ (editor->getCaptureConfidenceLabel().findColour (juce::Label::textColourId), c.levelColour) << c.rootText;
+        EXPECT_EQ (editor->getCapturePanel().getRootLabel().getText(), c.rootText);
+        EXPECT_EQ (editor->getCapturePanel().getRootLabel().findColour (juce::Label::textColourId), c.rootColour) << c.rootText;
+        EXPECT_EQ (editor->getCapturePanel().getConfidenceLabel().getText(), c.level) << c.rootText;
+        EXPECT_EQ (editor->getCapturePanel().getConfidenceLabel().findColour (juce::Label::textColourId), c.levelColour) << c.rootText;
     }
 
     processor.getCaptureEngine().clear();
     editor->timerCallback();
-    EXPECT_EQ (editor->getCaptureRootLabel().getText(), "ROOT  ---");
-    EXPECT_EQ (editor->getCaptureConfidenceLabel().getText(), "CONFIDENCE");
-    EXPECT_EQ (editor->getCaptureStatusLabel().getText(), CaptureSectionTexts::idle);
+    EXPECT_EQ (editor->getCapturePanel().getRootLabel().getText(), "ROOT  ---");
+    EXPECT_EQ (editor->getCapturePanel().getConfidenceLabel().getText(), "CONFIDENCE");
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::idle);
 }
 
 TEST_F (EditorFixture, TheOutputMeterShowsTheInputLevelAndFallsBy078PerTick)
@@ -332,21 +333,21 @@ TEST_F (EditorFixture, OnlyAudioFilesLightTheCaptureCard)
     const auto before = snapshot().getPixelAt (cardCentre.x, cardCentre.y - 20);
 
     editor->fileDragEnter ({ "/tmp/notes.txt" }, 0, 0);
-    EXPECT_FALSE (editor->isFileDragOver());
+    EXPECT_FALSE (editor->getCapturePanel().isFileDragOver());
 
     editor->fileDragEnter ({ "/tmp/kick.flac" }, 0, 0);
-    EXPECT_TRUE (editor->isFileDragOver());
+    EXPECT_TRUE (editor->getCapturePanel().isFileDragOver());
     const auto during = snapshot().getPixelAt (cardCentre.x, cardCentre.y - 20);
     EXPECT_GT (during.getRed(), before.getRed()) << "the card is washed with gold";
     EXPECT_GT (during.getRed(), during.getBlue());
 
     editor->fileDragExit ({ "/tmp/kick.flac" });
-    EXPECT_FALSE (editor->isFileDragOver());
+    EXPECT_FALSE (editor->getCapturePanel().isFileDragOver());
     EXPECT_EQ (snapshot().getPixelAt (cardCentre.x, cardCentre.y - 20), before);
 
     editor->fileDragEnter ({ "/tmp/kick.flac" }, 0, 0);
     editor->filesDropped ({ "/tmp/does-not-exist.flac" }, 0, 0);
-    EXPECT_FALSE (editor->isFileDragOver());
+    EXPECT_FALSE (editor->getCapturePanel().isFileDragOver());
 }
 
 TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)

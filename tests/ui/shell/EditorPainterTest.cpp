@@ -1,5 +1,5 @@
-#include "ui/Brand.h"
-#include "ui/EditorPainter.h"
+#include "ui/shell/EditorPainter.h"
+#include "ui/style/Brand.h"
 
 #include "support/PixelChecks.h"
 
@@ -101,31 +101,18 @@ TEST (EditorPainter, TheTextLogoStandsInForAMissingImage)
     EXPECT_GT (countBrighterThan (withText, { 16, 32, 188, 16 }, 60), 20);
 }
 
-TEST (EditorPainter, ConfidenceDotsLightUpWithTheCapture)
+TEST (EditorPainter, TheCaptureCardGlowsGoldAroundItsEdge)
 {
-    EditorLayout layout = EditorLayout::compute (1280, 800);
-    const juce::Rectangle<int> label (1100, 400, 100, 18);
+    const auto layout = EditorLayout::compute (1280, 800);
+    const auto card = layout.captureArea;
+    const auto image = draw (1280, 800, [&] (juce::Graphics& g) { EditorPainter::paintOscTabSurfaces (g, layout); });
 
-    struct Case { bool valid; float confidence; int lit; };
-    const Case cases[] = { { false, 0.9f, 0 }, { true, 0.2f, 1 }, { true, 0.6f, 2 }, { true, 0.9f, 3 } };
-
-    const juce::Colour litColours[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
-    for (const auto& c : cases)
-    {
-        const auto image = draw (1280, 800, [&] (juce::Graphics& g)
-        {
-            EditorPainter::paintOscTabSurfaces (g, layout, { false, label, c.valid, c.confidence });
-        });
-
-        for (int dot = 0; dot < 3; ++dot)
-        {
-            const auto centre = image.getPixelAt (label.getCentreX() - 21 + 14 * dot + 4, label.getBottom() - 1 + 4);
-            if (dot < c.lit)
-                EXPECT_LE (test::colourDistance (centre, litColours[dot]), 4) << "dot " << dot << " at " << c.confidence;
-            else
-                EXPECT_GT (test::colourDistance (centre, litColours[dot]), 40) << "dot " << dot << " at " << c.confidence;
-        }
-    }
+    // Just outside the card's left edge the glow tints the black; far from it nothing does.
+    const auto nearEdge = image.getPixelAt (card.getX() - 3, card.getCentreY());
+    const auto farAway = image.getPixelAt (card.getX() - 60, card.getCentreY());
+    EXPECT_GT (nearEdge.getRed(), farAway.getRed() + 4);
+    EXPECT_GT (nearEdge.getRed(), nearEdge.getBlue());
+    EXPECT_LE (test::colourDistance (farAway, brand::backgroundBlack), 2);
 }
 
 } // namespace halvo

@@ -28,7 +28,7 @@ struct EditorLayout
 
     // The three bands below the top bar.
     juce::Rectangle<int> upperArea, lowerArea, keyboardArea, keyboardPanel;
-    /** The middle band inset; the FX and MATRIX panels fill it, the GLOBAL tab is drawn in it. */
+    /** The middle band inset; the FX, MATRIX and GLOBAL panels fill it. */
     juce::Rectangle<int> bodyArea;
 
     // OSC tab, upper band.
@@ -37,21 +37,14 @@ struct EditorLayout
     std::array<juce::Rectangle<int>, 2> filterPanels;
     juce::Rectangle<int> filterRoutingBox, routeLabelArea;
 
-    // OSC tab, the capture block.
+    // OSC tab, the capture card (its inside is the capture panel's own).
     juce::Rectangle<int> captureArea;
-    juce::Rectangle<int> captureTitleLabel, waveformDisplay, captureButton;
-    juce::Rectangle<int> wavetableStripArea, capturedWavetableView;
-    juce::Rectangle<int> captureRootLabel, captureConfidenceLabel, captureStatusLabel;
-    juce::Rectangle<int> captureModeBox, previewButton;
 
     // OSC tab, lower band: the modulation row.
     juce::Rectangle<int> macroPanel, envelopePanel, lfoPanel, veloNotePanel;
 
     // MIX tab: the mixer enlarged over the body.
     juce::Rectangle<int> enlargedMixerPanel;
-
-    // GLOBAL tab.
-    juce::Rectangle<int> globalTopArea, performanceInfoArea, transposeKnob, globalMasterKnob;
 
     /** Where the preset browser lies when it is open. */
     juce::Rectangle<int> presetBrowser;
@@ -61,9 +54,7 @@ struct EditorLayout
 private:
     void layOutTopBar (juce::Rectangle<int> bounds);
     void layOutUpperArea();
-    void layOutCaptureBlock();
     void layOutLowerArea();
-    void layOutGlobalTab();
 };
 
 } // namespace halvo

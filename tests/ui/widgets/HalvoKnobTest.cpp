@@ -1,5 +1,5 @@
 #include "support/SilentProcessor.h"
-#include "ui/HalvoKnob.h"
+#include "ui/widgets/HalvoKnob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ui/CaptureSectionTexts.h"
+#include "ui/panels/CaptureSectionTexts.h"
 
 #include "capture/CaptureReadout.h"
-#include "ui/Brand.h"
+#include "ui/style/Brand.h"
 
 #include <cmath>
 

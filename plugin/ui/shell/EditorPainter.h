@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ui/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 namespace halvo
 {
 
-/** The surfaces the editor window draws itself, below its child components: the top bar, the
-    frames of the MIX and GLOBAL tabs, the capture card and the keyboard strip. Each takes the
+/** The surfaces the editor window draws itself, below its panels: the top bar, the frame of
+    the MIX tab, the capture card's glow and the keyboard strip. Each takes the
     regions the layout computed and the few values it shows, so it can be drawn (and checked)
     without a whole editor. */
 namespace EditorPainter
@@ -26,18 +26,9 @@ namespace EditorPainter
     juce::String masterReadoutText (float gainDb);
 
     void paintMixTabFrame (juce::Graphics&, const EditorLayout&);
-    void paintGlobalTabFrame (juce::Graphics&, const EditorLayout&);
-
-    struct CaptureCard
-    {
-        bool fileDragOver = false;
-        /** The confidence label's bounds: the three dots hang under it. */
-        juce::Rectangle<int> confidenceLabel;
-        bool captureValid = false;
-        float confidence = 0.0f;
-    };
-
-    void paintOscTabSurfaces (juce::Graphics&, const EditorLayout&, const CaptureCard&);
+    /** The OSC tab's surfaces under its panels: the filters' "ROUTE" caption, the capture
+        card's glow (which reaches beyond the card) and the modulation row's background. */
+    void paintOscTabSurfaces (juce::Graphics&, const EditorLayout&);
     void paintKeyboardStrip (juce::Graphics&, const EditorLayout&);
 } // namespace EditorPainter
 

@@ -2,7 +2,7 @@
 // sources never include anything of the user interface.
 
 #include "engine/HalvoSynthAudioProcessor.h"
-#include "ui/HalvoSynthAudioProcessorEditor.h"
+#include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 namespace halvo
 {

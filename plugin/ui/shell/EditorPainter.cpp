@@ -1,7 +1,6 @@
-#include "ui/EditorPainter.h"
+#include "ui/shell/EditorPainter.h"
 
-#include "ui/Brand.h"
-#include "ui/CaptureSectionTexts.h"
+#include "ui/style/Brand.h"
 
 namespace halvo::EditorPainter
 {
@@ -49,6 +48,13 @@ namespace
               brand::font (11.0f), juce::Justification::centredLeft);
     }
 
+    void paintCaptureGlow (juce::Graphics& g, Rect area)
+    {
+        juce::Path outline;
+        outline.addRoundedRectangle (area.toFloat(), 8.0f);
+        juce::DropShadow (withAlphaByte (brand::accentGold, 0x38), 22, {}).drawForPath (g, outline);
+    }
+
     void paintRouteLabel (juce::Graphics& g, Rect area)
     {
         if (! area.isEmpty())
@@ -56,55 +62,6 @@ namespace
                   juce::Justification::centredRight);
     }
 
-    void paintCaptureFrame (juce::Graphics& g, Rect area)
-    {
-        const auto bounds = area.toFloat();
-
-        juce::Path outline;
-        outline.addRoundedRectangle (bounds, 8.0f);
-        juce::DropShadow (withAlphaByte (brand::accentGold, 0x38), 22, {}).drawForPath (g, outline);
-
-        g.setColour (juce::Colour (0xFF181818));
-        g.fillRoundedRectangle (bounds, 6.0f);
-
-        // The rim fades from bright gold at the top to a darker dim gold at the bottom.
-        const auto dim = brand::accentGoldDim;
-        const auto scaled = [] (juce::uint8 channel) { return (juce::uint8) juce::roundToInt (channel * 0.8333333f); };
-        const auto rimBottom = juce::Colour (scaled (dim.getRed()), scaled (dim.getGreen()), scaled (dim.getBlue()), dim.getAlpha());
-        g.setGradientFill (juce::ColourGradient (brand::accentGoldBright, bounds.getCentreX(), bounds.getY(),
-                                                 rimBottom, bounds.getCentreX(), bounds.getBottom(), false));
-        g.drawRoundedRectangle (bounds, 8.0f, 1.6f);
-
-        text (g, "RECORD  or  DROP A SOUND", { area.getX(), area.getY() + 24, area.getWidth(), 12 },
-              withAlphaByte (brand::accentGoldDim, 0xD9), brand::font (8.5f, true), juce::Justification::centred);
-    }
-
-    void paintDropOverlay (juce::Graphics& g, Rect area)
-    {
-        g.setColour (withAlphaByte (brand::accentGoldBright, 0x1A));
-        g.fillRoundedRectangle (area.toFloat(), 8.0f);
-        g.setColour (brand::accentGoldBright);
-        g.drawRoundedRectangle (area.toFloat().reduced (1.5f), 8.0f, 3.0f);
-        text (g, "RELEASE TO CAPTURE", area, brand::accentGoldBright, brand::font (15.0f, true),
-              juce::Justification::centred);
-    }
-
-    void paintConfidenceDots (juce::Graphics& g, Rect label, bool valid, float confidence)
-    {
-        if (label.getWidth() <= 0)
-            return;
-
-        const juce::Colour lit[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
-        const int litDots = valid ? CaptureSectionTexts::litConfidenceDots (confidence) : 0;
-        const float centre = (float) label.getCentreX();
-        const float top = (float) (label.getBottom() - 1);
-
-        for (int dot = 0; dot < 3; ++dot)
-        {
-            g.setColour (dot < litDots ? lit[dot] : withAlphaByte (brand::textGreyDim, 0x66));
-            g.fillEllipse (centre - 21.0f + 14.0f * (float) dot, top, 8.0f, 8.0f);
-        }
-    }
 } // namespace
 
 //==============================================================================
@@ -202,41 +159,10 @@ void paintMixTabFrame (juce::Graphics& g, const EditorLayout& layout)
           juce::Justification::centredRight);
 }
 
-void paintGlobalTabFrame (juce::Graphics& g, const EditorLayout& layout)
-{
-    const auto body = layout.bodyArea;
-    fillFramed (g, body.toFloat(), 7.0f, brand::panelDark, brand::separator, 1.0f);
-    text (g, "GLOBAL PERFORMANCE", { body.getX() + 12, body.getY() + 8, body.getWidth() - 24, std::min (body.getHeight() - 16, 28) },
-          brand::accentGold, brand::font (14.0f, true), juce::Justification::centredLeft);
-
-    const auto area = layout.performanceInfoArea;
-    const auto box = area.reduced (12, 10);
-    fillFramed (g, box.toFloat(), 6.0f, juce::Colour (0xFF181818), withAlphaByte (brand::accentGoldDim, 0x8C), 1.1f);
-
-    const int x = area.getX(), y = area.getY(), w = area.getWidth();
-    const int titleHeight = std::min (box.getHeight(), 24);
-    const int rest = std::max (0, box.getHeight() - titleHeight - 16);
-    const int bendHeight = std::min (rest, 24);
-
-    text (g, "PERFORMANCE RANGE", { x + 20, y + 12, std::max (16, w - 24) - 16, std::max (4, titleHeight) - 4 },
-          brand::accentGold, brand::font (11.0f, true), juce::Justification::centredLeft);
-
-    const Rect bendLine (x + 22, y + 18 + titleHeight, std::max (20, w - 24) - 20, bendHeight);
-    text (g, "PITCH BEND  +/-2 st", bendLine, brand::textWhite, brand::font (13.0f, true), juce::Justification::centredLeft);
-    text (g, "The bend wheel uses the synth voice range. Transpose and master are editable here.",
-          bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
-          brand::textGrey, brand::font (11.0f), juce::Justification::centredLeft, true);
-}
-
-void paintOscTabSurfaces (juce::Graphics& g, const EditorLayout& layout, const CaptureCard& card)
+void paintOscTabSurfaces (juce::Graphics& g, const EditorLayout& layout)
 {
     paintRouteLabel (g, layout.routeLabelArea);
-    paintCaptureFrame (g, layout.captureArea);
-
-    if (card.fileDragOver)
-        paintDropOverlay (g, layout.captureArea);
-
-    paintConfidenceDots (g, card.confidenceLabel, card.captureValid, card.confidence);
+    paintCaptureGlow (g, layout.captureArea);
 
     g.setColour (brand::backgroundBlack);
     g.fillRect (layout.lowerArea);

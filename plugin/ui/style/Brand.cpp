@@ -1,4 +1,4 @@
-#include "ui/Brand.h"
+#include "ui/style/Brand.h"
 
 namespace halvo::brand
 {

@@ -1,4 +1,6 @@
-#include "ui/HalvoKnob.h"
+#include "ui/widgets/HalvoKnob.h"
+
+#include "ui/widgets/ModSourceDrag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +31,6 @@ namespace
     constexpr float kArcSweep = 4.712389f;
 
     constexpr float kMinimumTextStrip = 9.0f;
-    const juce::String kModSourcePrefix { "MODSRC:" };
 
     /** The knob's typeface. Most Linux systems lack it; the system's sans-serif face then
         stands in under its own name, so the bold caption stays bold instead of falling back to
@@ -442,7 +443,7 @@ void HalvoKnob::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 bool HalvoKnob::isInterestedInDragSource (const SourceDetails& details)
 {
-    return onModSourceDropped != nullptr && details.description.toString().startsWith (kModSourcePrefix);
+    return onModSourceDropped != nullptr && ModSourceDrag::isSourceDrag (details.description);
 }
 
 void HalvoKnob::itemDragEnter (const SourceDetails&)
@@ -464,9 +465,8 @@ void HalvoKnob::itemDropped (const SourceDetails& details)
     // this knob.
     repaint();
 
-    const auto description = details.description.toString();
-    if (description.startsWith (kModSourcePrefix) && onModSourceDropped != nullptr)
-        onModSourceDropped (description.fromFirstOccurrenceOf (kModSourcePrefix, false, false));
+    if (ModSourceDrag::isSourceDrag (details.description) && onModSourceDropped != nullptr)
+        onModSourceDropped (ModSourceDrag::sourceKeyOf (details.description));
 }
 
 } // namespace halvo

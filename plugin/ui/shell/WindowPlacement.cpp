@@ -1,4 +1,4 @@
-#include "ui/WindowPlacement.h"
+#include "ui/shell/WindowPlacement.h"
 
 namespace halvo::WindowPlacement
 {

@@ -1,4 +1,4 @@
-#include "ui/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +26,8 @@ namespace
             { "keyboardArea", l.keyboardArea }, { "keyboardPanel", l.keyboardPanel }, { "bodyArea", l.bodyArea },
             { "subPanel", l.subPanel }, { "noisePanel", l.noisePanel }, { "mixerPanel", l.mixerPanel },
             { "filterRoutingBox", l.filterRoutingBox }, { "routeLabelArea", l.routeLabelArea },
-            { "captureArea", l.captureArea }, { "captureTitleLabel", l.captureTitleLabel },
-            { "waveformDisplay", l.waveformDisplay }, { "captureButton", l.captureButton },
-            { "wavetableStripArea", l.wavetableStripArea }, { "capturedWavetableView", l.capturedWavetableView },
-            { "captureRootLabel", l.captureRootLabel }, { "captureConfidenceLabel", l.captureConfidenceLabel },
-            { "captureStatusLabel", l.captureStatusLabel }, { "captureModeBox", l.captureModeBox },
-            { "previewButton", l.previewButton }, { "macroPanel", l.macroPanel }, { "envelopePanel", l.envelopePanel },
+            { "captureArea", l.captureArea }, { "macroPanel", l.macroPanel }, { "envelopePanel", l.envelopePanel },
             { "lfoPanel", l.lfoPanel }, { "veloNotePanel", l.veloNotePanel }, { "enlargedMixerPanel", l.enlargedMixerPanel },
-            { "globalTopArea", l.globalTopArea }, { "performanceInfoArea", l.performanceInfoArea },
-            { "transposeKnob", l.transposeKnob }, { "globalMasterKnob", l.globalMasterKnob },
             { "presetBrowser", l.presetBrowser } };
 
         for (size_t i = 0; i < l.tabButtons.size(); ++i)
@@ -81,10 +74,6 @@ TEST (EditorLayout, DefaultSizeGivesTheReferenceRectangles)
         { "lfoPanel", { 556, 469, 483, 217 } },
         { "veloNotePanel", { 1047, 469, 219, 217 } },
         { "enlargedMixerPanel", { 90, 100, 1100, 548 } },
-        { "globalTopArea", { 24, 78, 1232, 340 } },
-        { "performanceInfoArea", { 24, 430, 517, 244 } },
-        { "transposeKnob", { 565, 436, 317, 232 } },
-        { "globalMasterKnob", { 914, 436, 318, 232 } },
         { "presetBrowser", { 40, 80, 1200, 696 } },
         { "routeLabelArea", { 439, 331, 227, 18 } },
     };
@@ -94,8 +83,7 @@ TEST (EditorLayout, DefaultSizeGivesTheReferenceRectangles)
         l.levelMeterArea, l.headerMasterKnob, l.masterReadoutArea, l.upperArea, l.lowerArea, l.keyboardArea,
         l.keyboardPanel, l.bodyArea, l.oscPanels[0], l.oscPanels[1], l.oscPanels[2], l.subPanel, l.noisePanel,
         l.mixerPanel, l.filterPanels[0], l.filterPanels[1], l.filterRoutingBox, l.captureArea, l.macroPanel,
-        l.envelopePanel, l.lfoPanel, l.veloNotePanel, l.enlargedMixerPanel, l.globalTopArea, l.performanceInfoArea,
-        l.transposeKnob, l.globalMasterKnob, l.presetBrowser, l.routeLabelArea,
+        l.envelopePanel, l.lfoPanel, l.veloNotePanel, l.enlargedMixerPanel, l.presetBrowser, l.routeLabelArea,
     };
     static_assert (std::size (expected) == std::size (actual));
 
@@ -159,32 +147,6 @@ TEST (EditorLayout, SecondRowSlotsKeepTheirLimitsAsTheWindowNarrows)
         const int filtersCentre = (l.filterPanels[0].getX() + l.filterPanels[1].getRight()) / 2;
         EXPECT_NEAR (l.filterRoutingBox.getCentreX(), filtersCentre, 1) << c.width;
     }
-}
-
-TEST (EditorLayout, CaptureControlsStackInsideTheCardInOrder)
-{
-    const auto l = EditorLayout::compute (1920, 1248);
-    const auto card = l.captureArea;
-
-    const Rect stack[] = { l.waveformDisplay, l.wavetableStripArea, l.captureRootLabel, l.captureStatusLabel, l.previewButton };
-    for (const auto& control : stack)
-    {
-        EXPECT_TRUE (card.contains (control)) << control.toString();
-        EXPECT_GT (control.getHeight(), 0) << control.toString();
-    }
-
-    for (size_t i = 1; i < std::size (stack); ++i)
-        EXPECT_GE (stack[i].getY(), stack[i - 1].getBottom()) << i;
-
-    EXPECT_EQ (l.captureButton.getWidth(), l.captureButton.getHeight());
-    EXPECT_GE (l.captureButton.getWidth(), 54);
-    EXPECT_LE (l.captureButton.getWidth(), 76);
-    EXPECT_GE (l.captureButton.getY(), l.waveformDisplay.getBottom());
-    EXPECT_EQ (l.captureRootLabel.getY(), l.captureConfidenceLabel.getY());
-    EXPECT_EQ (l.captureRootLabel.getRight(), l.captureConfidenceLabel.getX());
-    EXPECT_EQ (l.captureModeBox.getY(), l.previewButton.getY());
-    EXPECT_LE (l.previewButton.getRight() + 4, l.captureModeBox.getX());
-    EXPECT_EQ (l.captureTitleLabel, Rect (card.getX(), card.getY() + 7, card.getWidth(), 15));
 }
 
 } // namespace halvo

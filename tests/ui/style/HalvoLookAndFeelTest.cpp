@@ -1,5 +1,5 @@
-#include "ui/Brand.h"
-#include "ui/HalvoLookAndFeel.h"
+#include "ui/style/Brand.h"
+#include "ui/style/HalvoLookAndFeel.h"
 
 #include "support/PixelChecks.h"
 

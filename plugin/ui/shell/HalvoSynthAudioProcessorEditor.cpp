@@ -1,12 +1,13 @@
-#include "ui/HalvoSynthAudioProcessorEditor.h"
+#include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include "BinaryData.h"
 #include "capture/AudioFileImport.h"
 #include "parameters/ParameterIds.h"
-#include "ui/Brand.h"
-#include "ui/CaptureSectionTexts.h"
-#include "ui/EditorPainter.h"
-#include "ui/WindowPlacement.h"
+#include "ui/panels/CaptureSectionTexts.h"
+#include "ui/shell/EditorPainter.h"
+#include "ui/shell/WindowPlacement.h"
+#include "ui/style/Brand.h"
+#include "ui/widgets/ControlBinding.h"
 
 #include <cmath>
 
@@ -16,32 +17,6 @@ namespace halvo
 namespace
 {
     const char* const tabNames[EditorLayout::numTabs] = { "OSC", "MIX", "FX", "MATRIX", "GLOBAL" };
-
-    void styleLabel (juce::Label& label, juce::Colour colour, juce::Font font, const juce::String& text)
-    {
-        label.setColour (juce::Label::textColourId, colour);
-        label.setFont (font);
-        label.setJustificationType (juce::Justification::centred);
-        label.setText (text, juce::dontSendNotification);
-    }
-
-    void setLabel (juce::Label& label, const juce::String& text, juce::Colour colour)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setColour (juce::Label::textColourId, colour);
-    }
-
-    /** Fills a combo box with a choice parameter's names (ids 1, 2, ...) and binds it. */
-    std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox& box, juce::RangedAudioParameter* parameter)
-    {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
-        if (choice == nullptr)
-            return {};
-
-        box.addItemList (choice->choices, 1);
-        box.setSelectedItemIndex (choice->getIndex(), juce::dontSendNotification);
-        return std::make_unique<juce::ComboBoxParameterAttachment> (*choice, box);
-    }
 
     float parameterValue (juce::AudioProcessorValueTreeState& parameters, const char* id, float fallback)
     {
@@ -53,7 +28,9 @@ namespace
 //==============================================================================
 HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
-      processor (owner)
+      processor (owner),
+      modulation (*this, makeRouteEditing()),
+      soundReplacedCountSeen (owner.getSoundReplacedCount())
 {
     setLookAndFeel (&lookAndFeel);
     logo = juce::ImageCache::getFromMemory (BinaryData::halvologo_png, BinaryData::halvologo_pngSize);
@@ -67,7 +44,11 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     formatManager = AudioFileImport::createFormatManager();
     buildCapturePanel();
     buildFilterRouting();
-    buildGlobalKnobs();
+    buildModMatrix();
+    buildGlobalPanel();
+
+    // Last, once every knob exists.
+    modulation.wireAllModTargets();
 
     resized();
     startTimer (timerIntervalMs);
@@ -106,12 +87,13 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
     }
     browseButton.setButtonText ("BROWSE");
 
-    styleLabel (presetNameLabel, brand::textWhite, brand::font (13.0f, true), "INIT  -  HALVO Audio");
+    ControlBinding::styleLabel (presetNameLabel, brand::textWhite, brand::font (13.0f, true), "INIT  -  HALVO Audio");
     addAndMakeVisible (presetNameLabel);
 
     if (auto* masterGain = processor.getParameters().getParameter (ids::masterGain))
     {
         headerMasterKnob = std::make_unique<HalvoKnob> (*masterGain, juce::String(), HalvoKnob::Size::Large);
+        headerMasterKnob->setParamId (ids::masterGain);
         headerMasterKnob->setShowValue (false);   // the top bar writes the value beside it
         addAndMakeVisible (*headerMasterKnob);
     }
@@ -119,32 +101,22 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
 
 void HalvoSynthAudioProcessorEditor::buildCapturePanel()
 {
-    styleLabel (captureTitleLabel, brand::accentGold, brand::font (13.0f, true), CaptureSectionTexts::title);
-    styleLabel (captureStatusLabel, brand::textGrey, brand::font (13.0f), CaptureSectionTexts::idle);
-    styleLabel (captureRootLabel, brand::textGreyDim, brand::font (12.0f), CaptureSectionTexts::rootIdle);
-    styleLabel (captureConfidenceLabel, brand::textGreyDim, brand::font (11.0f, true), CaptureSectionTexts::confidenceIdle);
-
-    previewButton.setButtonText (CaptureSectionTexts::previewStart);
-    previewButton.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
-    previewButton.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
-    previewButton.setColour (juce::TextButton::textColourOffId, brand::accentGold);
-    previewButton.setColour (juce::TextButton::textColourOnId, brand::textWhite);
-    previewButton.setEnabled (false);
-    previewButton.onClick = [this] { togglePreview(); };
-
-    captureModeBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
-    captureModeBox.setColour (juce::ComboBox::textColourId, brand::textWhite);
-    captureModeBox.setJustificationType (juce::Justification::centred);
-    captureModeAttachment = bindChoiceBox (captureModeBox, processor.getParameters().getParameter (ids::captureMode));
-
-    for (auto* control : captureControls())
-        addAndMakeVisible (control);
-}
-
-std::array<juce::Component*, 6> HalvoSynthAudioProcessorEditor::captureControls()
-{
-    return { &captureTitleLabel, &captureStatusLabel, &captureRootLabel, &captureConfidenceLabel,
-             &previewButton, &captureModeBox };
+    capturePanel = std::make_unique<CapturePanel> (processor.getParameters());
+    capturePanel->readCapture = [this]
+    {
+        const auto& engine = processor.getCaptureEngine();
+        CapturePanel::Readout readout;
+        readout.recording = processor.getAudioInputCapture().getState() == AudioInputCapture::recording
+                         || processor.getInputBusRecorder().getState() == InputBusRecorder::recording;
+        readout.captureValid = engine.hasData();
+        readout.rootFrequency = engine.getRootFrequency();
+        readout.confidence = engine.getConfidence();
+        readout.previewLength = processor.getPreviewLength();
+        readout.previewPlaying = processor.isPreviewPlaying();
+        return readout;
+    };
+    capturePanel->onPreviewClicked = [this] { processor.togglePreview(); };
+    addAndMakeVisible (*capturePanel);
 }
 
 void HalvoSynthAudioProcessorEditor::buildFilterRouting()
@@ -152,27 +124,48 @@ void HalvoSynthAudioProcessorEditor::buildFilterRouting()
     filterRoutingBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
     filterRoutingBox.setColour (juce::ComboBox::textColourId, brand::accentGold);
     filterRoutingBox.setJustificationType (juce::Justification::centred);
-    filterRoutingAttachment = bindChoiceBox (filterRoutingBox, processor.getParameters().getParameter (ids::filterRouting));
+    filterRoutingAttachment = ControlBinding::bindChoiceBox (filterRoutingBox, processor.getParameters().getParameter (ids::filterRouting));
     addAndMakeVisible (filterRoutingBox);
 }
 
-void HalvoSynthAudioProcessorEditor::buildGlobalKnobs()
+RouteEditing HalvoSynthAudioProcessorEditor::makeRouteEditing()
 {
-    auto& parameters = processor.getParameters();
-    const auto makeKnob = [this] (juce::RangedAudioParameter* parameter, const char* label, const char* suffix)
-    {
-        std::unique_ptr<HalvoKnob> knob;
-        if (parameter != nullptr)
-        {
-            knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Large);
-            knob->setSuffix (suffix);
-            addChildComponent (*knob);
-        }
-        return knob;
-    };
+    // Every operation publishes the changed routes to the audio thread.
+    auto& p = processor;
+    RouteEditing editing;
+    editing.routes = [&p]() -> const std::vector<UserModRoute>& { return p.getModRoutes(); };
+    editing.createFromDrop = [&p] (const juce::String& key, const juce::String& id) { return p.createRouteFromDrop (key, id); };
+    editing.setDepthForParameter = [&p] (const juce::String& id, float depth) { return p.setRouteDepthForParameter (id, depth); };
+    editing.setDepth = [&p] (int position, float depth) { p.setRouteDepth (position, depth); };
+    editing.remove = [&p] (int position) { p.removeRoute (position); };
+    editing.removeAt = [&p] (const std::vector<int>& positions) { p.removeRoutes (positions); };
+    return editing;
+}
 
-    transposeKnob = makeKnob (parameters.getParameter (ids::globalTranspose), "TRANSPOSE", " st");
-    globalMasterKnob = makeKnob (parameters.getParameter (ids::masterGain), "MASTER", " dB");
+void HalvoSynthAudioProcessorEditor::buildModMatrix()
+{
+    modMatrixPanel = std::make_unique<ModMatrixPanel> (makeRouteEditing());
+    // The published routes are already changed; the rings follow at once rather than a tick later.
+    modMatrixPanel->onRoutesChanged = [this] { modulation.refreshModRings(); };
+    modulation.setMatrixPanel (modMatrixPanel.get());
+    addChildComponent (*modMatrixPanel);
+}
+
+void HalvoSynthAudioProcessorEditor::buildGlobalPanel()
+{
+    globalPanel = std::make_unique<GlobalPanel> (processor.getParameters());
+    addChildComponent (*globalPanel);
+}
+
+std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
+{
+    // Panels not built yet (resized runs while the constructor is still at work) are skipped.
+    std::vector<EditorPanel*> built;
+    for (EditorPanel* panel : { static_cast<EditorPanel*> (capturePanel.get()), static_cast<EditorPanel*> (modMatrixPanel.get()),
+                                static_cast<EditorPanel*> (globalPanel.get()) })
+        if (panel != nullptr)
+            built.push_back (panel);
+    return built;
 }
 
 //==============================================================================
@@ -207,29 +200,37 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
 
     filterRoutingBox.setBounds (layout.filterRoutingBox);
 
-    captureTitleLabel.setBounds (layout.captureTitleLabel);
-    captureRootLabel.setBounds (layout.captureRootLabel);
-    captureConfidenceLabel.setBounds (layout.captureConfidenceLabel);
-    captureStatusLabel.setBounds (layout.captureStatusLabel);
-    captureModeBox.setBounds (layout.captureModeBox);
-    previewButton.setBounds (layout.previewButton);
-
-    if (transposeKnob != nullptr)
-        transposeKnob->setBounds (layout.transposeKnob);
-    if (globalMasterKnob != nullptr)
-        globalMasterKnob->setBounds (layout.globalMasterKnob);
+    const std::pair<juce::Component*, juce::Rectangle<int>> regions[] = {
+        { capturePanel.get(), layout.captureArea },
+        { modMatrixPanel.get(), layout.bodyArea },
+        { globalPanel.get(), layout.bodyArea },
+    };
+    for (const auto& [panel, region] : regions)
+        if (panel != nullptr)
+            panel->setBounds (region);
 }
 
 void HalvoSynthAudioProcessorEditor::applyTabVisibility()
 {
-    const bool oscTabShown = currentTab == oscTab;
-    filterRoutingBox.setVisible (oscTabShown);
-    for (auto* control : captureControls())
-        control->setVisible (oscTabShown);
+    const auto showOn = [] (juce::Component* component, bool shown)
+    {
+        if (component == nullptr)
+            return;
 
-    for (auto* knob : { transposeKnob.get(), globalMasterKnob.get() })
-        if (knob != nullptr)
-            knob->setVisible (currentTab == globalTab);
+        const bool appears = shown && ! component->isVisible();
+        component->setVisible (shown);
+        if (shown)
+            component->toFront (false);
+
+        // A panel that appears shows the present at once, not a tick later.
+        if (auto* panel = dynamic_cast<EditorPanel*> (component); panel != nullptr && appears)
+            panel->refresh();
+    };
+
+    showOn (&filterRoutingBox, currentTab == oscTab);
+    showOn (capturePanel.get(), currentTab == oscTab);
+    showOn (modMatrixPanel.get(), currentTab == matrixTab);
+    showOn (globalPanel.get(), currentTab == globalTab);
 }
 
 //==============================================================================
@@ -240,24 +241,10 @@ void HalvoSynthAudioProcessorEditor::paint (juce::Graphics& g)
     EditorPainter::paintTopBar (g, layout, logo, levelMeterValue,
                                 parameterValue (processor.getParameters(), ids::masterGain, 0.0f));
 
-    switch (currentTab)
-    {
-        case mixTab:
-            EditorPainter::paintMixTabFrame (g, layout);
-            break;
-        case globalTab:
-            EditorPainter::paintGlobalTabFrame (g, layout);
-            break;
-        case oscTab:
-        {
-            auto& engine = processor.getCaptureEngine();
-            EditorPainter::paintOscTabSurfaces (g, layout, { fileDragOver, captureConfidenceLabel.getBounds(),
-                                                             engine.hasData(), engine.getConfidence() });
-            break;
-        }
-        default:
-            break;   // the FX and MATRIX panels paint the whole body themselves
-    }
+    if (currentTab == mixTab)
+        EditorPainter::paintMixTabFrame (g, layout);
+    else if (currentTab == oscTab)
+        EditorPainter::paintOscTabSurfaces (g, layout);
 
     EditorPainter::paintKeyboardStrip (g, layout);
 }
@@ -276,63 +263,24 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
 
     levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getAudioInputCapture().getInputLevel());
 
-    updateCaptureStatus();
-    updatePreviewButton();
+    tellPanelsIfTheSoundWasReplaced();
+    for (auto* panel : panels())
+        if (panel->isVisible())
+            panel->refresh();
+
+    modulation.refreshModRings();
     repaint();
 }
 
-void HalvoSynthAudioProcessorEditor::updateCaptureStatus()
+void HalvoSynthAudioProcessorEditor::tellPanelsIfTheSoundWasReplaced()
 {
-    const bool recording = processor.getAudioInputCapture().getState() == AudioInputCapture::recording
-                        || processor.getInputBusRecorder().getState() == InputBusRecorder::recording;
-    const bool valid = processor.getCaptureEngine().hasData();
+    const auto count = processor.getSoundReplacedCount();
+    if (count == soundReplacedCountSeen)
+        return;
 
-    if (! recording && valid && ! captureWasValid)
-        setLabel (captureStatusLabel, CaptureSectionTexts::captured, brand::accentGold);
-
-    if (! recording && ! valid && ! captureStatusHeld)
-        setLabel (captureStatusLabel, CaptureSectionTexts::idle, brand::textGrey);
-
-    if (valid)
-    {
-        updateRootAndConfidence();
-    }
-    else
-    {
-        setLabel (captureRootLabel, CaptureSectionTexts::rootIdle, brand::textGreyDim);
-        setLabel (captureConfidenceLabel, CaptureSectionTexts::confidenceIdle, brand::textGreyDim);
-    }
-
-    captureWasValid = valid;
-}
-
-void HalvoSynthAudioProcessorEditor::updateRootAndConfidence()
-{
-    const auto& engine = processor.getCaptureEngine();
-    const float confidence = engine.getConfidence();
-
-    const auto root = CaptureSectionTexts::root (engine.getRootFrequency(), confidence);
-    setLabel (captureRootLabel, root.text, root.colour);
-
-    const auto level = CaptureSectionTexts::confidence (confidence);
-    setLabel (captureConfidenceLabel, level.text, level.colour);
-}
-
-void HalvoSynthAudioProcessorEditor::updatePreviewButton()
-{
-    previewButton.setEnabled (processor.getPreviewLength() > 0);
-
-    const juce::String text = processor.isPreviewPlaying() ? CaptureSectionTexts::previewStop
-                                                           : CaptureSectionTexts::previewStart;
-    if (previewButton.getButtonText() != text)
-        previewButton.setButtonText (text);
-}
-
-void HalvoSynthAudioProcessorEditor::showCaptureStatus (const juce::String& text, juce::Colour colour, bool hold)
-{
-    setLabel (captureStatusLabel, text, colour);
-    if (hold)
-        captureStatusHeld = true;
+    soundReplacedCountSeen = count;
+    for (auto* panel : panels())
+        panel->soundWasReplaced();
 }
 
 //==============================================================================
@@ -353,7 +301,7 @@ void HalvoSynthAudioProcessorEditor::toggleCapture()
     // A second press ends the take early; the timer collects it.
     if (inputCapture.requestEnd() || busRecorder.stopEarly())
     {
-        showCaptureStatus (CaptureSectionTexts::processing, brand::textGrey, false);
+        capturePanel->showStatus (CaptureSectionTexts::processing, brand::textGrey, false);
         return;
     }
 
@@ -376,19 +324,12 @@ void HalvoSynthAudioProcessorEditor::toggleCapture()
 
     if (! started)
     {
-        showCaptureStatus (CaptureSectionTexts::noInput, brand::accentGold, true);
+        capturePanel->showStatus (CaptureSectionTexts::noInput, brand::accentGold, true);
         return;
     }
 
-    captureStatusHeld = false;
-    captureWasValid = false;
-    showCaptureStatus (CaptureSectionTexts::recording, brand::textWhite, false);
-}
-
-void HalvoSynthAudioProcessorEditor::togglePreview()
-{
-    processor.togglePreview();
-    updatePreviewButton();
+    capturePanel->captureStarted();
+    capturePanel->showStatus (CaptureSectionTexts::recording, brand::textWhite, false);
 }
 
 //==============================================================================
@@ -402,37 +343,31 @@ bool HalvoSynthAudioProcessorEditor::isInterestedInFileDrag (const juce::StringA
 
 void HalvoSynthAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    fileDragOver = isInterestedInFileDrag (files);
-    repaint();
+    capturePanel->setFileDragOver (isInterestedInFileDrag (files));
 }
 
 void HalvoSynthAudioProcessorEditor::fileDragMove (const juce::StringArray&, int, int) {}
 
 void HalvoSynthAudioProcessorEditor::fileDragExit (const juce::StringArray&)
 {
-    fileDragOver = false;
-    repaint();
+    capturePanel->setFileDragOver (false);
 }
 
 void HalvoSynthAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    fileDragOver = false;
-    repaint();
+    capturePanel->setFileDragOver (false);
 
     auto dropped = AudioFileImport::readDroppedAudio (files, *formatManager);
     if (! dropped.loaded())
     {
-        showCaptureStatus (dropped.errorMessage(), brand::recordingRed, true);
+        capturePanel->showStatus (dropped.errorMessage(), brand::recordingRed, true);
         return;
     }
 
     // A recording that is running goes on; the dropped sound replaces the captured one now.
-    captureStatusHeld = false;
-    captureWasValid = false;
-
+    capturePanel->captureStarted();
     processor.loadCapturedSound (dropped.mono, dropped.sampleRate);
-
-    showCaptureStatus (CaptureSectionTexts::loaded (dropped.file.getFileName()), brand::textWhite, false);
+    capturePanel->showStatus (CaptureSectionTexts::loaded (dropped.file.getFileName()), brand::textWhite, false);
 }
 
 //==============================================================================

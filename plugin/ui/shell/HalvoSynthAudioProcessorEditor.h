@@ -1,9 +1,13 @@
 #pragma once
 
 #include "engine/HalvoSynthAudioProcessor.h"
-#include "ui/EditorLayout.h"
-#include "ui/HalvoKnob.h"
-#include "ui/HalvoLookAndFeel.h"
+#include "ui/panels/CapturePanel.h"
+#include "ui/panels/GlobalPanel.h"
+#include "ui/panels/ModMatrixPanel.h"
+#include "ui/shell/EditorLayout.h"
+#include "ui/shell/ModulationWiring.h"
+#include "ui/style/HalvoLookAndFeel.h"
+#include "ui/widgets/HalvoKnob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace halvo
 {
@@ -19,11 +24,11 @@ namespace halvo
     the output meter and the master knob), a body that changes with the tab, and the keyboard
     strip at the bottom.
 
-    The shell owns every control. Panels that are not part of this window yet are simply
-    absent: the layout still computes their regions and everything that would use them checks
-    first. A 33 ms timer hands finished recordings to the capture engine, keeps the capture
-    readouts and the meter current and repaints the window. Everything here runs on the
-    message thread. */
+    The shell owns the top bar and creates the panels; each panel lays itself out inside the
+    region the shell gives it and paints itself, and the shell shows and hides them with the
+    tabs. One 33 ms timer hands finished recordings to the capture engine, refreshes the
+    visible panels and the knobs' modulation rings, tells every panel when the whole sound
+    was replaced, and repaints the window. Everything here runs on the message thread. */
 class HalvoSynthAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::DragAndDropContainer,
                                              public juce::FileDragAndDropTarget,
@@ -71,43 +76,34 @@ public:
     int getCurrentTab() const noexcept { return currentTab; }
 
     //==============================================================================
-    // What tests and the panels that come later read.
+    // What tests read and drive.
     const EditorLayout& getLayout() const noexcept { return layout; }
     float getLevelMeterValue() const noexcept { return levelMeterValue; }
-    bool isFileDragOver() const noexcept { return fileDragOver; }
-    bool isCaptureStatusHeld() const noexcept { return captureStatusHeld; }
 
     juce::TextButton& getTabButton (int index) { return tabButtons[(size_t) index]; }
-    juce::TextButton& getPreviewButton() noexcept { return previewButton; }
     juce::Label& getPresetNameLabel() noexcept { return presetNameLabel; }
-    juce::Label& getCaptureStatusLabel() noexcept { return captureStatusLabel; }
-    juce::Label& getCaptureRootLabel() noexcept { return captureRootLabel; }
-    juce::Label& getCaptureConfidenceLabel() noexcept { return captureConfidenceLabel; }
-    juce::ComboBox& getCaptureModeBox() noexcept { return captureModeBox; }
     juce::ComboBox& getFilterRoutingBox() noexcept { return filterRoutingBox; }
     HalvoKnob* getHeaderMasterKnob() const noexcept { return headerMasterKnob.get(); }
-    HalvoKnob* getTransposeKnob() const noexcept { return transposeKnob.get(); }
-    HalvoKnob* getGlobalMasterKnob() const noexcept { return globalMasterKnob.get(); }
+
+    CapturePanel& getCapturePanel() noexcept { return *capturePanel; }
+    ModMatrixPanel& getModMatrixPanel() noexcept { return *modMatrixPanel; }
+    GlobalPanel& getGlobalPanel() noexcept { return *globalPanel; }
+    ModulationWiring& getModulationWiring() noexcept { return modulation; }
 
 private:
     //==============================================================================
     void buildTopBar();
     void buildCapturePanel();
     void buildFilterRouting();
-    void buildGlobalKnobs();
+    void buildModMatrix();
+    void buildGlobalPanel();
 
-    std::array<juce::Component*, 6> captureControls();
+    RouteEditing makeRouteEditing();
+    /** Every panel the shell holds, for the timer and the tabs. */
+    std::vector<EditorPanel*> panels() const;
     void applyLayoutToChildren();
     void applyTabVisibility();
-
-    void updateCaptureStatus();
-    void updateRootAndConfidence();
-    void updatePreviewButton();
-
-    /** Shows a capture message; held messages keep the timer from restoring the idle text. */
-    void showCaptureStatus (const juce::String& text, juce::Colour colour, bool hold);
-
-    void togglePreview();
+    void tellPanelsIfTheSoundWasReplaced();
 
     //==============================================================================
     HalvoSynthAudioProcessor& processor;
@@ -127,20 +123,16 @@ private:
     juce::ComboBox filterRoutingBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> filterRoutingAttachment;
 
-    std::unique_ptr<HalvoKnob> transposeKnob, globalMasterKnob;
+    ModulationWiring modulation;
+    std::unique_ptr<CapturePanel> capturePanel;
+    std::unique_ptr<ModMatrixPanel> modMatrixPanel;
+    std::unique_ptr<GlobalPanel> globalPanel;
 
     EditorLayout layout;
 
-    juce::TextButton previewButton;
-    juce::ComboBox captureModeBox;
-    std::unique_ptr<juce::ComboBoxParameterAttachment> captureModeAttachment;
-    juce::Label captureTitleLabel, captureStatusLabel, captureRootLabel, captureConfidenceLabel;
-
     std::unique_ptr<juce::AudioFormatManager> formatManager;
-    bool fileDragOver = false;
+    uint32_t soundReplacedCountSeen = 0;
     float levelMeterValue = 0.0f;
-    bool captureWasValid = false;
-    bool captureStatusHeld = false;
     int windowClampTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvoSynthAudioProcessorEditor)

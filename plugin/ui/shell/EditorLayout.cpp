@@ -1,4 +1,4 @@
-#include "ui/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 
 namespace halvo
 {
@@ -33,7 +33,6 @@ EditorLayout EditorLayout::compute (int width, int height)
 
     layout.layOutUpperArea();
     layout.layOutLowerArea();
-    layout.layOutGlobalTab();
 
     layout.presetBrowser = Rect (40, 80, std::max (0, width - 80),
                                  std::max (0, height - headerHeight - 48));
@@ -103,40 +102,6 @@ void EditorLayout::layOutUpperArea()
     routeLabelArea = Rect::leftTopRightBottom (filtersX + 5, filterRoutingBox.getY(),
                                                std::max (filtersX + 5, filterRoutingBox.getX() - 4),
                                                filterRoutingBox.getBottom());
-
-    layOutCaptureBlock();
-}
-
-void EditorLayout::layOutCaptureBlock()
-{
-    const auto area = captureArea;
-    captureTitleLabel = Rect (area.getX(), area.getY() + 7, area.getWidth(), 15);
-
-    auto inner = area.reduced (14, 12);
-    const int innerWidth = area.getWidth() - 28;
-    inner.removeFromTop (std::min (inner.getHeight(), 22));   // room under the title
-
-    waveformDisplay = inner.removeFromTop (std::max (38, inner.getHeight() * 24 / 100));
-    inner.removeFromTop (4);
-
-    // The record button is as large as the block allows, but never smaller than 54.
-    const int buttonSide = std::max (54, std::min ({ innerWidth / 3, inner.getHeight() - 78, 76 }));
-    const auto buttonStrip = inner.removeFromTop (std::min (inner.getHeight(), buttonSide + 4));
-    captureButton = centredIn (buttonStrip, buttonSide, buttonSide);
-
-    wavetableStripArea = inner.removeFromTop (std::max (26, inner.getHeight() / 5));
-    capturedWavetableView = wavetableStripArea.reduced (2, 1);
-
-    auto readouts = inner.removeFromTop (std::min (inner.getHeight(), 18));
-    captureRootLabel = readouts.removeFromLeft (innerWidth / 2);
-    captureConfidenceLabel = readouts;
-
-    captureStatusLabel = inner.removeFromTop (std::min (inner.getHeight(), 18));
-
-    auto bottomRow = inner.removeFromBottom (std::min (inner.getHeight(), 28)).reduced (8, 3);
-    captureModeBox = bottomRow.removeFromRight (std::min ((innerWidth - 16) / 3, 92));
-    bottomRow.removeFromRight (4);
-    previewButton = centredIn (bottomRow, std::min (bottomRow.getWidth(), 174), bottomRow.getHeight());
 }
 
 void EditorLayout::layOutLowerArea()
@@ -148,27 +113,6 @@ void EditorLayout::layOutLowerArea()
     envelopePanel = row.removeFromLeft (juce::roundToInt (width * 0.28)).reduced (4, 0);
     lfoPanel = row.removeFromLeft (juce::roundToInt (width * 0.39)).reduced (4, 0);
     veloNotePanel = row.reduced (4, 0);
-}
-
-void EditorLayout::layOutGlobalTab()
-{
-    auto inner = bodyArea.reduced (10, 10);
-    const int innerWidth = inner.getWidth();
-
-    globalTopArea = inner.removeFromTop (juce::roundToInt (inner.getHeight() * 0.58)).reduced (4, 4);
-    inner.removeFromTop (8);
-
-    const int infoWidth = juce::roundToInt ((innerWidth - 8) * 0.42);
-    performanceInfoArea = Rect (inner.getX() + 4, inner.getY(), infoWidth, inner.getHeight());
-
-    // The two knobs share what the information box leaves, each with a margin on its right.
-    const int shared = innerWidth - infoWidth - 24;
-    const int firstHalf = shared / 2;
-    const int knobsLeft = performanceInfoArea.getRight() + 24;
-    const int knobTop = inner.getY() + 6;
-    const int knobHeight = std::max (0, inner.getHeight() - 12);
-    transposeKnob = Rect (knobsLeft, knobTop, std::max (0, firstHalf - 32), knobHeight);
-    globalMasterKnob = Rect (knobsLeft + firstHalf, knobTop, std::max (0, shared - firstHalf - 32), knobHeight);
 }
 
 } // namespace halvo

@@ -1,6 +1,6 @@
-#include "ui/HalvoLookAndFeel.h"
+#include "ui/style/HalvoLookAndFeel.h"
 
-#include "ui/Brand.h"
+#include "ui/style/Brand.h"
 
 namespace halvo
 {

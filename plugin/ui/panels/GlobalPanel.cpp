@@ -1,0 +1,111 @@
+#include "ui/panels/GlobalPanel.h"
+
+#include "parameters/ParameterIds.h"
+#include "ui/style/Brand.h"
+
+namespace halvo
+{
+
+namespace
+{
+    using Rect = juce::Rectangle<int>;
+
+    std::unique_ptr<HalvoKnob> makeLargeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
+                                              const char* label, const char* suffix)
+    {
+        auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr)
+            return {};
+
+        auto knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Large);
+        knob->setSuffix (suffix);
+        return knob;
+    }
+
+    void fillFramed (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill,
+                     juce::Colour outline, float thickness)
+    {
+        g.setColour (fill);
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (outline);
+        g.drawRoundedRectangle (area, corner, thickness);
+    }
+
+    void text (juce::Graphics& g, const juce::String& words, Rect area, juce::Colour colour, juce::Font font, bool ellipsis = false)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (words, area, juce::Justification::centredLeft, ellipsis);
+    }
+} // namespace
+
+GlobalPanel::GlobalPanel (juce::AudioProcessorValueTreeState& parameters)
+    : transposeKnob (makeLargeKnob (parameters, ids::globalTranspose, "TRANSPOSE", " st")),
+      masterKnob (makeLargeKnob (parameters, ids::masterGain, "MASTER", " dB"))
+{
+    for (auto* knob : { transposeKnob.get(), masterKnob.get() })
+        if (knob != nullptr)
+            addAndMakeVisible (*knob);
+}
+
+GlobalPanel::~GlobalPanel() = default;
+
+GlobalPanel::Layout GlobalPanel::computeLayout (int width, int height)
+{
+    Layout l;
+    auto inner = Rect (0, 0, std::max (0, width), std::max (0, height)).reduced (10, 10);
+    const int innerWidth = inner.getWidth();
+
+    l.voicingArea = inner.removeFromTop (juce::roundToInt (inner.getHeight() * 0.58)).reduced (4, 4);
+    inner.removeFromTop (8);
+
+    const int infoWidth = juce::roundToInt ((innerWidth - 8) * 0.42);
+    l.performanceInfoArea = Rect (inner.getX() + 4, inner.getY(), infoWidth, inner.getHeight());
+
+    // The two knobs share what the information box leaves, each with a margin on its right.
+    const int shared = innerWidth - infoWidth - 24;
+    const int firstHalf = shared / 2;
+    const int knobsLeft = l.performanceInfoArea.getRight() + 24;
+    const int knobTop = inner.getY() + 6;
+    const int knobHeight = std::max (0, inner.getHeight() - 12);
+    l.transposeKnob = Rect (knobsLeft, knobTop, std::max (0, firstHalf - 32), knobHeight);
+    l.masterKnob = Rect (knobsLeft + firstHalf, knobTop, std::max (0, shared - firstHalf - 32), knobHeight);
+    return l;
+}
+
+void GlobalPanel::resized()
+{
+    layout = computeLayout (getWidth(), getHeight());
+    if (transposeKnob != nullptr)
+        transposeKnob->setBounds (layout.transposeKnob);
+    if (masterKnob != nullptr)
+        masterKnob->setBounds (layout.masterKnob);
+}
+
+void GlobalPanel::paint (juce::Graphics& g)
+{
+    const auto body = getLocalBounds();
+    fillFramed (g, body.toFloat(), 7.0f, brand::panelDark, brand::separator, 1.0f);
+    text (g, "GLOBAL PERFORMANCE", { 12, 8, body.getWidth() - 24, std::min (body.getHeight() - 16, 28) },
+          brand::accentGold, brand::font (14.0f, true));
+
+    const auto area = layout.performanceInfoArea;
+    const auto box = area.reduced (12, 10);
+    fillFramed (g, box.toFloat(), 6.0f, juce::Colour (0xFF181818), brand::accentGoldDim.withAlpha ((juce::uint8) 0x8C), 1.1f);
+
+    const int x = area.getX(), y = area.getY(), w = area.getWidth();
+    const int titleHeight = std::min (box.getHeight(), 24);
+    const int rest = std::max (0, box.getHeight() - titleHeight - 16);
+    const int bendHeight = std::min (rest, 24);
+
+    text (g, "PERFORMANCE RANGE", { x + 20, y + 12, std::max (16, w - 24) - 16, std::max (4, titleHeight) - 4 },
+          brand::accentGold, brand::font (11.0f, true));
+
+    const Rect bendLine (x + 22, y + 18 + titleHeight, std::max (20, w - 24) - 20, bendHeight);
+    text (g, "PITCH BEND  +/-2 st", bendLine, brand::textWhite, brand::font (13.0f, true));
+    text (g, "The bend wheel uses the synth voice range. Transpose and master are editable here.",
+          bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
+          brand::textGrey, brand::font (11.0f), true);
+}
+
+} // namespace halvo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace halvo
+{
+
+/** Small helpers every panel uses to set up the framework's own controls. */
+namespace ControlBinding
+{
+    /** Fills a combo box with a choice parameter's names (item ids 1, 2, ...), selects the
+        current one without notification and binds the box to the parameter. Nothing is bound
+        when the parameter is missing or not a choice. */
+    std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox&, juce::RangedAudioParameter*);
+
+    /** A centred label in the given colour and font, showing the text. */
+    void styleLabel (juce::Label&, juce::Colour colour, juce::Font font, const juce::String& text);
+
+    /** Changes a label's text and colour without telling anyone. */
+    void setLabel (juce::Label&, const juce::String& text, juce::Colour colour);
+} // namespace ControlBinding
+
+} // namespace halvo
