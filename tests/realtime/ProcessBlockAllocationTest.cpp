@@ -1,7 +1,11 @@
+#include "parameters/ParameterIds.h"
+#include "support/EditorTestSupport.h"
 #include "support/ProcessorTestHelpers.h"
+#include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <iterator>
 #include <new>
@@ -113,8 +117,12 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
             midi.addEvent (juce::MidiMessage::noteOff (1, 47 + block), 200);
             processor.getKeyboardState().noteOn (1, 72 + block, 0.5f);
             processor.queueEditorMidi (juce::MidiMessage::pitchWheel (1, 9000 + block), 0);
-            // A changed route is picked up by the next block, on the audio thread.
+            // Changed, added and removed routes are picked up by the next block, on the audio thread.
             processor.setRouteDepthForParameter ("filterCutoff", 0.1f * (float) block);
+            if (block % 2 == 0)
+                processor.createRouteFromDrop ("LFO" + juce::String (block / 2 + 2), "oscBFineTune");
+            else
+                processor.removeRoute ((int) processor.getModRoutes().size() - 1);
 
             const bool previewWasPlaying = processor.isPreviewPlaying();
             const AllocationCounter counter;
@@ -128,6 +136,99 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
 
     // The preview really played to its end inside measured blocks, again and again.
     EXPECT_GE (previewEndings, (int) std::size (settings) / 2);
+}
+
+// The editor edits the sound on the message thread while the audio thread plays: routes made by
+// dropping chips, ring and row depths, removals from the matrix and the knob menu, knob drags,
+// drawn LFO shapes and whole sounds restored. Every block the audio thread renders meanwhile
+// is counted.
+TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
+{
+    HalvoSynthAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    juce::MemoryBlock storedSound;
+    processor.createRouteFromDrop ("MAC1", "filter2Cutoff");
+    processor.getStateInformation (storedSound);
+    processor.removeRoute (0);
+
+    auto editor = std::make_unique<HalvoSynthAudioProcessorEditor> (processor);
+    auto& wiring = editor->getModulationWiring();
+    auto& matrix = editor->getModMatrixPanel();
+    editor->selectTab (HalvoSynthAudioProcessorEditor::matrixTab);
+
+    HalvoKnob cutoffKnob (*processor.getParameters().getParameter (ids::filter[0].cutoff), "CUTOFF", HalvoKnob::Size::Normal);
+    cutoffKnob.setParamId (ids::filter[0].cutoff);
+    cutoffKnob.setBounds (0, 0, 100, 100);
+    editor->addAndMakeVisible (cutoffKnob);
+    wiring.wireAllModTargets();
+
+    std::atomic<bool> editing { true };
+    std::atomic<int> blocks { 0 }, allocatingBlocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        for (int n = 0; editing.load() || n < 200; ++n)
+        {
+            midi.clear();
+            if (n % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (n / 16) % 24, 0.8f), 0);
+            if (n % 16 == 12)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+            const AllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            if (counter.count() > 0)
+                ++allocatingBlocks;
+            ++blocks;
+        }
+    });
+
+    const char* const sources[] = { "LFO1", "LFO4", "ENV2", "MAC3", "VEL", "NOTE", "BEND" };
+    const char* const targets[] = { ids::filter[0].cutoff, ids::osc[0].level, ids::osc[1].wtPos, ids::lfo[0].rate, ids::subOscLevel };
+    for (int round = 0; round < 60; ++round)
+    {
+        for (int i = 0; i < 6; ++i)
+            wiring.createRouteFromDrop (sources[(round + i) % 7], targets[(round * 3 + i) % 5]);
+        wiring.changeDepthFromRing (ids::filter[0].cutoff, -0.3f);
+
+        if (! matrix.getRows().empty())
+        {
+            auto& row = *matrix.getRows().front();
+            row.mouseDown (test::mouseEventAt (row, row.getDepthArea().getCentre().toFloat()));
+            row.mouseDown (test::mouseEventAt (row, row.getRemoveArea().getCentre().toFloat()));
+        }
+
+        const auto menu = wiring.buildModMenu (ids::filter[0].cutoff);
+        wiring.handleModMenuResult (ids::filter[0].cutoff, ModulationWiring::removeAllItem, menu.routePositions);
+
+        cutoffKnob.mouseDown (test::mouseEventAt (cutoffKnob, { 50.0f, 50.0f }));
+        cutoffKnob.mouseDrag (test::mouseEventAt (cutoffKnob, { 50.0f, (float) (round % 40) }));
+        cutoffKnob.mouseUp (test::mouseEventAt (cutoffKnob, { 50.0f, (float) (round % 40) }));
+
+        processor.setLfoPoints (1 + round % 10, { { 0.0f, -1.0f }, { 0.3f, (float) (round % 3) - 1.0f }, { 1.0f, -1.0f } });
+        processor.setLfoCustomActive (1 + round % 10, round % 2 == 0);
+
+        if (round % 10 == 9)
+            processor.setStateInformation (storedSound.getData(), (int) storedSound.getSize());
+
+        editor->timerCallback();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    editing = false;
+    audio.join();
+    editor.reset();
+
+    EXPECT_GT (blocks.load(), 200);
+    EXPECT_EQ (allocatingBlocks.load(), 0) << "of " << blocks.load() << " blocks";
 }
 
 TEST (ProcessBlockAllocation, TheCounterSeesAllocations)

@@ -48,13 +48,6 @@ namespace
               brand::font (11.0f), juce::Justification::centredLeft);
     }
 
-    void paintCaptureGlow (juce::Graphics& g, Rect area)
-    {
-        juce::Path outline;
-        outline.addRoundedRectangle (area.toFloat(), 8.0f);
-        juce::DropShadow (withAlphaByte (brand::accentGold, 0x38), 22, {}).drawForPath (g, outline);
-    }
-
     void paintRouteLabel (juce::Graphics& g, Rect area)
     {
         if (! area.isEmpty())
@@ -80,6 +73,35 @@ void paintTopBar (juce::Graphics& g, const EditorLayout& layout, const juce::Ima
     paintMasterReadout (g, layout.masterReadoutArea, masterGainDb);
 }
 
+namespace
+{
+    /** The logo's box: 24 high at most, never wider than 92, the picture's proportions kept. */
+    juce::Rectangle<float> logoBox (Rect headerArea, const juce::Image& logo)
+    {
+        const int regionHeight = headerArea.getHeight() - 16;
+        const float aspect = (float) logo.getWidth() / (float) logo.getHeight();
+        float boxHeight = (float) std::min (regionHeight, 24);
+        float boxWidth = boxHeight * aspect;
+        if (boxWidth > 92.0f)
+        {
+            boxWidth = 92.0f;
+            boxHeight = boxWidth / aspect;
+        }
+        return { (float) headerArea.getX() + 16.0f, (float) headerArea.getY() + 8.0f + ((float) regionHeight - boxHeight) * 0.5f,
+                 boxWidth, boxHeight };
+    }
+} // namespace
+
+juce::Image scaleLogoForHeader (const juce::Image& logo)
+{
+    if (! logo.isValid())
+        return logo;
+
+    const auto box = logoBox (Rect (0, 0, 1, EditorLayout::headerHeight), logo);
+    return logo.rescaled (std::max (1, juce::roundToInt (box.getWidth())), std::max (1, juce::roundToInt (box.getHeight())),
+                          juce::Graphics::highResamplingQuality);
+}
+
 void paintLogo (juce::Graphics& g, Rect headerArea, const juce::Image& logo)
 {
     const int regionX = headerArea.getX() + 16;
@@ -96,17 +118,7 @@ void paintLogo (juce::Graphics& g, Rect headerArea, const juce::Image& logo)
         return;
     }
 
-    // The box keeps the picture's proportions: 24 high at most, and never wider than 92.
-    const float aspect = (float) logo.getWidth() / (float) logo.getHeight();
-    float boxHeight = (float) std::min (regionHeight, 24);
-    float boxWidth = boxHeight * aspect;
-    if (boxWidth > 92.0f)
-    {
-        boxWidth = 92.0f;
-        boxHeight = boxWidth / aspect;
-    }
-    const juce::Rectangle<float> box ((float) regionX, (float) regionY + ((float) regionHeight - boxHeight) * 0.5f,
-                                      boxWidth, boxHeight);
+    const auto box = logoBox (headerArea, logo);
 
     // The picture is only a mask: its coverage lets the brand gradient through.
     {
@@ -159,10 +171,20 @@ void paintMixTabFrame (juce::Graphics& g, const EditorLayout& layout)
           juce::Justification::centredRight);
 }
 
-void paintOscTabSurfaces (juce::Graphics& g, const EditorLayout& layout)
+juce::Image renderCaptureGlow (juce::Rectangle<int> card)
+{
+    juce::Image glow (juce::Image::ARGB, card.getWidth() + 2 * captureGlowMargin, card.getHeight() + 2 * captureGlowMargin, true);
+    juce::Graphics g (glow);
+    juce::Path outline;
+    outline.addRoundedRectangle (card.withPosition (captureGlowMargin, captureGlowMargin).toFloat(), 8.0f);
+    juce::DropShadow (withAlphaByte (brand::accentGold, 0x38), 22, {}).drawForPath (g, outline);
+    return glow;
+}
+
+void paintOscTabSurfaces (juce::Graphics& g, const EditorLayout& layout, const juce::Image& captureGlow)
 {
     paintRouteLabel (g, layout.routeLabelArea);
-    paintCaptureGlow (g, layout.captureArea);
+    g.drawImageAt (captureGlow, layout.captureArea.getX() - captureGlowMargin, layout.captureArea.getY() - captureGlowMargin);
 
     g.setColour (brand::backgroundBlack);
     g.fillRect (layout.lowerArea);

@@ -33,7 +33,8 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
       soundReplacedCountSeen (owner.getSoundReplacedCount())
 {
     setLookAndFeel (&lookAndFeel);
-    logo = juce::ImageCache::getFromMemory (BinaryData::halvologo_png, BinaryData::halvologo_pngSize);
+    logo = EditorPainter::scaleLogoForHeader (juce::ImageCache::getFromMemory (BinaryData::halvologo_png,
+                                                                               BinaryData::halvologo_pngSize));
 
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
@@ -182,6 +183,9 @@ void HalvoSynthAudioProcessorEditor::selectTab (int tabIndex)
 void HalvoSynthAudioProcessorEditor::resized()
 {
     layout = EditorLayout::compute (getWidth(), getHeight());
+    if (captureGlow.getWidth() != layout.captureArea.getWidth() + 2 * EditorPainter::captureGlowMargin
+        || captureGlow.getHeight() != layout.captureArea.getHeight() + 2 * EditorPainter::captureGlowMargin)
+        captureGlow = EditorPainter::renderCaptureGlow (layout.captureArea);
     applyLayoutToChildren();
     applyTabVisibility();
 }
@@ -244,7 +248,7 @@ void HalvoSynthAudioProcessorEditor::paint (juce::Graphics& g)
     if (currentTab == mixTab)
         EditorPainter::paintMixTabFrame (g, layout);
     else if (currentTab == oscTab)
-        EditorPainter::paintOscTabSurfaces (g, layout);
+        EditorPainter::paintOscTabSurfaces (g, layout, captureGlow);
 
     EditorPainter::paintKeyboardStrip (g, layout);
 }

@@ -109,6 +109,7 @@ private:
     HalvoSynthAudioProcessor& processor;
     HalvoLookAndFeel lookAndFeel;
     juce::Image logo;
+    juce::Image captureGlow;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
     std::array<juce::TextButton, EditorLayout::numTabs> tabButtons;

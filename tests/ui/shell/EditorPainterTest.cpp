@@ -105,7 +105,10 @@ TEST (EditorPainter, TheCaptureCardGlowsGoldAroundItsEdge)
 {
     const auto layout = EditorLayout::compute (1280, 800);
     const auto card = layout.captureArea;
-    const auto image = draw (1280, 800, [&] (juce::Graphics& g) { EditorPainter::paintOscTabSurfaces (g, layout); });
+    const auto image = draw (1280, 800, [&] (juce::Graphics& g)
+    {
+        EditorPainter::paintOscTabSurfaces (g, layout, EditorPainter::renderCaptureGlow (card));
+    });
 
     // Just outside the card's left edge the glow tints the black; far from it nothing does.
     const auto nearEdge = image.getPixelAt (card.getX() - 3, card.getCentreY());

@@ -1,0 +1,67 @@
+// What one full repaint of the editor window costs: the whole window at 1280 by 800 painted
+// into an image, as the 33 ms timer asks for it, on the MATRIX tab with a full route list
+// (24 rows) and on the OSC tab.
+
+#include "engine/HalvoSynthAudioProcessor.h"
+#include "modulation/ModulationNames.h"
+#include "ui/shell/HalvoSynthAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+using namespace halvo;
+
+/** Fills the route list: every source in turn to every destination that has a knob. */
+void makeFullRouteList (HalvoSynthAudioProcessor& processor)
+{
+    std::vector<const char*> knobs;
+    for (const auto& destination : modDestTable())
+        if (juce::String (destination.parameterId).isNotEmpty())
+            knobs.push_back (destination.parameterId);
+
+    for (size_t i = 0; processor.getModRoutes().size() < 24; ++i)
+        processor.createRouteFromDrop (modSourceTable()[i % modSourceTable().size()].key, knobs[i % knobs.size()]);
+
+    for (int i = 0; i < 24; ++i)
+        processor.setRouteDepth (i, (float) (i % 9) / 4.0f - 1.0f);
+}
+
+void paintWholeEditor (benchmark::State& state, int tab, bool fullRouteList)
+{
+    HalvoSynthAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    if (fullRouteList)
+        makeFullRouteList (processor);
+
+    HalvoSynthAudioProcessorEditor editor (processor);
+    editor.setSize (1280, 800);
+    editor.selectTab (tab);
+    editor.timerCallback();
+
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (640, 400));
+    }
+
+    state.counters["rows"] = (double) editor.getModMatrixPanel().getRows().size();
+}
+
+void BM_EditorRepaint_Matrix24Routes (benchmark::State& state)
+{
+    paintWholeEditor (state, HalvoSynthAudioProcessorEditor::matrixTab, true);
+}
+
+void BM_EditorRepaint_OscTab (benchmark::State& state)
+{
+    paintWholeEditor (state, HalvoSynthAudioProcessorEditor::oscTab, false);
+}
+
+} // namespace
+
+BENCHMARK (BM_EditorRepaint_Matrix24Routes)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRepaint_OscTab)->Unit (benchmark::kMillisecond);
