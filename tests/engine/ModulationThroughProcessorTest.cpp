@@ -21,15 +21,7 @@ protected:
     /** Renders blocks and returns the left channel. */
     std::vector<float> render (int blocks, juce::MidiBuffer midi = {})
     {
-        std::vector<float> left;
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        for (int b = 0; b < blocks; ++b)
-        {
-            processor.processBlock (buffer, midi);
-            midi.clear();
-            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-        }
-        return left;
+        return test::renderLeftChannel (processor, blocks, blockSize, std::move (midi));
     }
 
     std::vector<float> playNote (int note, int blocks)

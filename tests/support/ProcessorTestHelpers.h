@@ -24,6 +24,22 @@ inline void setRawValue (HalvoSynthAudioProcessor& processor, const juce::String
     raw->store (value);
 }
 
+/** Renders blocks of the given size, the MIDI going into the first, and returns the left
+    channel. */
+inline std::vector<float> renderLeftChannel (HalvoSynthAudioProcessor& processor, int blocks, int blockSize,
+                                             juce::MidiBuffer midi = {})
+{
+    std::vector<float> left;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    return left;
+}
+
 /** Notes (note-on and note-off numbers) found in a MIDI buffer, in order. */
 inline std::vector<int> noteNumbers (const juce::MidiBuffer& midi, bool noteOns)
 {

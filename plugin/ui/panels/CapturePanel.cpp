@@ -3,6 +3,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/panels/CaptureSectionTexts.h"
 #include "ui/style/Brand.h"
+#include "ui/style/Drawing.h"
 #include "ui/widgets/ControlBinding.h"
 
 namespace halvo
@@ -12,11 +13,7 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
     using ControlBinding::setLabel;
-
-    juce::Colour withAlphaByte (juce::Colour colour, int alpha)
-    {
-        return colour.withAlpha ((juce::uint8) alpha);
-    }
+    using drawing::withAlphaByte;
 } // namespace
 
 CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "ui/style/Brand.h"
+#include "ui/style/Drawing.h"
 
 namespace halvo
 {
@@ -22,20 +23,11 @@ namespace
         return knob;
     }
 
-    void fillFramed (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill,
-                     juce::Colour outline, float thickness)
-    {
-        g.setColour (fill);
-        g.fillRoundedRectangle (area, corner);
-        g.setColour (outline);
-        g.drawRoundedRectangle (area, corner, thickness);
-    }
+    using drawing::fillFramed;
 
     void text (juce::Graphics& g, const juce::String& words, Rect area, juce::Colour colour, juce::Font font, bool ellipsis = false)
     {
-        g.setColour (colour);
-        g.setFont (font);
-        g.drawText (words, area, juce::Justification::centredLeft, ellipsis);
+        drawing::text (g, words, area, colour, font, juce::Justification::centredLeft, ellipsis);
     }
 } // namespace
 
@@ -91,7 +83,7 @@ void GlobalPanel::paint (juce::Graphics& g)
 
     const auto area = layout.performanceInfoArea;
     const auto box = area.reduced (12, 10);
-    fillFramed (g, box.toFloat(), 6.0f, juce::Colour (0xFF181818), brand::accentGoldDim.withAlpha ((juce::uint8) 0x8C), 1.1f);
+    fillFramed (g, box.toFloat(), 6.0f, juce::Colour (0xFF181818), drawing::withAlphaByte (brand::accentGoldDim, 0x8C), 1.1f);
 
     const int x = area.getX(), y = area.getY(), w = area.getWidth();
     const int titleHeight = std::min (box.getHeight(), 24);

@@ -1,6 +1,7 @@
 #include "ui/shell/EditorPainter.h"
 
 #include "ui/style/Brand.h"
+#include "ui/style/Drawing.h"
 
 namespace halvo::EditorPainter
 {
@@ -8,28 +9,9 @@ namespace halvo::EditorPainter
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    void fillFramed (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill,
-                     juce::Colour outline, float thickness)
-    {
-        g.setColour (fill);
-        g.fillRoundedRectangle (area, corner);
-        g.setColour (outline);
-        g.drawRoundedRectangle (area, corner, thickness);
-    }
-
-    void text (juce::Graphics& g, const juce::String& words, Rect area, juce::Colour colour, juce::Font font,
-               juce::Justification justification, bool ellipsis = false)
-    {
-        g.setColour (colour);
-        g.setFont (font);
-        g.drawText (words, area, justification, ellipsis);
-    }
-
-    juce::Colour withAlphaByte (juce::Colour colour, int alpha)
-    {
-        return colour.withAlpha ((juce::uint8) alpha);
-    }
+    using drawing::fillFramed;
+    using drawing::text;
+    using drawing::withAlphaByte;
 
     void paintPresetBox (juce::Graphics& g, Rect box)
     {

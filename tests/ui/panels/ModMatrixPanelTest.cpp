@@ -52,16 +52,6 @@ namespace
         ModMatrixPanel panel { editing() };
         int routesChanged = 0;
     };
-
-    int pixelsNear (const juce::Image& image, Rect area, juce::Colour colour, int tolerance)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (test::colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
-                    ++count;
-        return count;
-    }
 } // namespace
 
 TEST_F (ModMatrixPanelTest, ThePaletteHoldsEverySourceButTheCaptureAmplitudeInOrder)
@@ -206,7 +196,7 @@ TEST_F (ModMatrixPanelTest, TheRemoveButtonTakesItsRouteAndTheRowsBelowMoveUp)
 
     // With no rows the panel says how to make one, in the middle of the routes' area.
     const auto image = test::renderComponent (panel);
-    EXPECT_GT (pixelsNear (image, panel.getRoutesArea().withSizeKeepingCentre (400, 14), brand::textGreyDim, 30), 50);
+    EXPECT_GT (test::pixelsNear (image, panel.getRoutesArea().withSizeKeepingCentre (400, 14), brand::textGreyDim, 30), 50);
 }
 
 TEST_F (ModMatrixPanelTest, EveryRouteCanBeReachedWhenTheyOutnumberTheRoom)

@@ -19,16 +19,7 @@ namespace
         return image;
     }
 
-    /** Pixels in an area whose colour is near the given one. */
-    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (test::colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
-                    ++count;
-        return count;
-    }
+    using test::pixelsNear;
 
     int countBrighterThan (const juce::Image& image, juce::Rectangle<int> area, int level)
     {
@@ -90,14 +81,14 @@ TEST (EditorPainter, TheTextLogoStandsInForAMissingImage)
 
     // The image becomes a 92 by 23 gold box at the region's left, centred on it.
     const juce::Rectangle<int> box (16, 17, 92, 23);
-    EXPECT_GT (countNear (withImage, box.reduced (2), brand::accentGoldBright, 24), (92 - 4) * (23 - 4) * 9 / 10);
+    EXPECT_GT (pixelsNear (withImage, box.reduced (2), brand::accentGoldBright, 24), (92 - 4) * (23 - 4) * 9 / 10);
     // "SYNTHESISER" follows to its right; the text logo writes nothing there.
     EXPECT_GT (countBrighterThan (withImage, { 116, 8, 88, 40 }, 60), 20);
     EXPECT_EQ (countBrighterThan (withText, { 150, 8, 54, 40 }, 60), 0);
 
     // The text logo: "HALVO" in gold on the upper 60 per cent, the spaced word in grey below.
-    EXPECT_GT (countNear (withText, { 16, 8, 188, 24 }, brand::accentGold, 40), 40);
-    EXPECT_EQ (countNear (withText, { 16, 32, 188, 16 }, brand::accentGold, 40), 0);
+    EXPECT_GT (pixelsNear (withText, { 16, 8, 188, 24 }, brand::accentGold, 40), 40);
+    EXPECT_EQ (pixelsNear (withText, { 16, 32, 188, 16 }, brand::accentGold, 40), 0);
     EXPECT_GT (countBrighterThan (withText, { 16, 32, 188, 16 }, 60), 20);
 }
 

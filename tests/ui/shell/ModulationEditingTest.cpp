@@ -95,18 +95,12 @@ namespace
         {
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
-            std::vector<float> left;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            for (int b = 0; b < blocks; ++b)
-            {
-                processor.processBlock (buffer, midi);
-                midi.clear();
-                left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-            }
+            auto left = test::renderLeftChannel (processor, blocks, blockSize, midi);
+
+            // The note ends and dies away, so the next one starts from silence.
             juce::MidiBuffer off;
             off.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-            for (int b = 0; b < 100; ++b)
-                processor.processBlock (buffer, off);
+            test::renderLeftChannel (processor, 100, blockSize, off);
             return left;
         }
 
