@@ -27,6 +27,22 @@ inline void runMessageLoop (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+/** Runs the message loop until the condition holds, for at most the given time; returns
+    whether it came true. */
+template <typename Condition>
+bool runMessageLoopUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 /** What a component draws, children included, at its own size. */
 inline juce::Image renderComponent (juce::Component& component)
 {

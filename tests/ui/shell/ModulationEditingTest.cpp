@@ -85,7 +85,7 @@ namespace
         {
             editor->selectTab (HalvoSynthAudioProcessorEditor::matrixTab);
             // The previous drag's image leaves with the message loop, as in the application.
-            test::runMessageLoop (300);
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return ! editor->isDragAndDropActive(); }));
             auto& source = chip (key);
             mouse->drag (source, source.getLocalBounds().getCentre(), knob, knob.getLocalBounds().getCentre());
         }
@@ -245,8 +245,8 @@ TEST_F (ModulationEditing, ARightClickOpensTheMenuAndADismissalChangesNothing)
     const auto centre = cutoffKnob->getLocalBounds().getCentre();
     mouse->press (*cutoffKnob, centre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     mouse->release (*cutoffKnob, centre);
-    test::runMessageLoop (100);
-    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "the menu opened";
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }))
+        << "the menu opened";
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     test::runMessageLoop (100);

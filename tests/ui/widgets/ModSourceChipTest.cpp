@@ -105,8 +105,7 @@ TEST (ModSourceChip, DraggingItCarriesTheSourceKeyToTheDrop)
     EXPECT_EQ (window.started.size(), 1);
 
     // Once it is gone, the chip can be dragged again.
-    test::runMessageLoop (400);
-    ASSERT_FALSE (window.isDragAndDropActive());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); }));
     window.chip.setSource ("MAC2", "MAC 2");
     mouse.drag (window.chip, { 25, 8 }, window.target, { 40, 30 });
     EXPECT_EQ (window.target.dropped, juce::StringArray ({ "MODSRC:LFO1", "MODSRC:MAC2" }));
