@@ -9,7 +9,9 @@ function(halvo_add_test_executable name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE HalvoSynthShared GTest::gtest ${ARG_LIBRARIES})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    # A test that hangs (a reader looping forever, a deadlock) fails after five minutes
+    # instead of holding the whole run.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABELS}")
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
 endfunction()

@@ -86,6 +86,10 @@ Result readMono (juce::AudioFormatReader& reader)
     const auto sampleRate = reader.sampleRate;
     const auto numChannels = (int) reader.numChannels;
 
+    // A frame no recording has is refused before anything else is believed of the header.
+    if (numChannels > maxChannels || reader.bitsPerSample == 0 || reader.bitsPerSample > (unsigned int) maxBitsPerSample)
+        return failure (Status::unreadable);
+
     // "not above 0" also catches a NaN rate.
     if (reader.lengthInSamples <= 0 || numChannels <= 0 || ! (sampleRate > 0.0))
         return failure (Status::empty);

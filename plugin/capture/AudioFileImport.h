@@ -22,6 +22,13 @@ namespace AudioFileImport
         seconds at its word could ask for gigabytes. */
     inline constexpr double maxSampleRate = 768000.0;
 
+    /** The largest channel count and sample size a real recording has (64 channels is
+        seventh-order ambisonics; 64 bits a double-precision sample). A header that declares
+        more is damaged or hostile, and the framework's readers can loop forever over frames
+        larger than their read buffer, so such a file is refused before anything is read. */
+    inline constexpr int maxChannels = 64;
+    inline constexpr int maxBitsPerSample = 64;
+
     inline constexpr const char* notAudioFileMessage = "That file is not an audio file.";
     inline constexpr const char* unreadableMessage   = "Could not read that audio file.";
     inline constexpr const char* emptyMessage        = "That audio file is empty.";
@@ -71,7 +78,8 @@ namespace AudioFileImport
 
     /** Reads at most maxSecondsRead of an open reader and averages its channels. Returns
         `empty` for a reader without samples, channels or a sample rate above 0, `unreadable`
-        for a sample rate above maxSampleRate. */
+        for a sample rate above maxSampleRate or a frame no recording has (more than
+        maxChannels channels, or a sample size of 0 or above maxBitsPerSample bits). */
     Result readMono (juce::AudioFormatReader& reader);
 } // namespace AudioFileImport
 

@@ -7,26 +7,13 @@
 namespace halvo
 {
 
-CaptureEngine::CaptureEngine()
-{
-    currentWavetable.store (&capturedWavetables[0], std::memory_order_release);
-}
-
-int CaptureEngine::getNextSlot() const noexcept
-{
-    // With only one sound so far the neighbour is free; otherwise the slot that is neither
-    // the current nor the previous sound.
-    if (currentSlot == previousSlot)
-        return (currentSlot + 1) % numSlots;
-
-    return 3 - currentSlot - previousSlot;
-}
+CaptureEngine::CaptureEngine() = default;
 
 void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float>& sound, double sampleRate,
                                      float newRootFrequency, float newConfidence)
 {
-    const int slot = getNextSlot();
-
+    // The audio thread holds another slot; this one is the message thread's alone.
+    const int slot = slots.writeSlot();
     capturedWavetables[(size_t) slot].buildFromCycle (cycle, Wavetable::cycleLength);
     auto& grains = grainSources[(size_t) slot];
     grains.samples = sound;
@@ -34,11 +21,31 @@ void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float
 
     rootFrequency.store (std::clamp (newRootFrequency, 20.0f, 8000.0f), std::memory_order_release);
     confidence.store (newConfidence, std::memory_order_release);
-    currentWavetable.store (&capturedWavetables[(size_t) slot], std::memory_order_release);
-    currentGrainSource.store (&grains, std::memory_order_release);
-    previousSlot = currentSlot;
-    currentSlot = slot;
+    slots.publish();
     dataPresent.store (true, std::memory_order_release);
+}
+
+const CaptureEngine::GrainSource* CaptureEngine::getCurrentGrainSource() const noexcept
+{
+    return hasData() ? &grainSources[(size_t) getCurrentSlot()] : nullptr;
+}
+
+void CaptureEngine::beginAudioBlock() noexcept
+{
+    // The flag first: once it says a sound is held, the publication that set it is complete
+    // and the fetch below finds it (or already holds it).
+    blockHasData = dataPresent.load (std::memory_order_acquire);
+    slots.fetch();
+}
+
+const Wavetable* CaptureEngine::getBlockWavetable() const noexcept
+{
+    return blockHasData ? &capturedWavetables[(size_t) slots.readSlot()] : nullptr;
+}
+
+const CaptureEngine::GrainSource* CaptureEngine::getBlockGrainSource() const noexcept
+{
+    return blockHasData ? &grainSources[(size_t) slots.readSlot()] : nullptr;
 }
 
 void CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
@@ -78,7 +85,6 @@ CaptureEngine::Diagnostics CaptureEngine::getDiagnostics() const
 void CaptureEngine::clear()
 {
     dataPresent.store (false, std::memory_order_release);
-    currentGrainSource.store (nullptr, std::memory_order_release);
     rootFrequency.store (defaultRootFrequency, std::memory_order_release);
     confidence.store (0.0f, std::memory_order_release);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/SlotRotation.h"
 #include "wavetable/Wavetable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,11 +17,11 @@ namespace halvo
     play: a band-limited single cycle ("Cycle" mode) and the whole normalised sound as a grain
     buffer ("Granular" mode), with its root frequency and a confidence.
 
-    New sounds are published on the message thread into one of three slots, always one that is
-    neither the current nor the previous sound, so a slot a voice may still be reading during
-    the current audio block is never overwritten. The audio thread reads the has-data flag and
-    the current pointers without locking; a publication writes the free slot first and switches
-    the pointers and the flag last. */
+    New sounds are published on the message thread into one of three slots that rotate between
+    the message thread and the audio thread (SlotRotation): the audio thread takes the newest
+    sound once per block (beginAudioBlock) and its voices read only that one until the next
+    block, and a publication only ever writes the slot the audio thread does not hold, however
+    many sounds are published in quick succession. */
 class CaptureEngine
 {
 public:
@@ -33,7 +34,7 @@ public:
 
     /** The root frequency reported while no sound is held: middle C. */
     static constexpr float defaultRootFrequency = 261.62576f;
-    static constexpr int numSlots = 3;
+    static constexpr int numSlots = SlotRotation::numSlots;
 
     /** What the last analysis found, for the editor's readout. */
     struct Diagnostics
@@ -71,27 +72,40 @@ public:
         stay in place, since a voice may still be reading one during this block. */
     void clear();
 
-    /** The slot the next publication fills. */
-    int getNextSlot() const noexcept;
-    int getCurrentSlot() const noexcept { return currentSlot; }
+    /** The slot the next publication fills, and the slot of the newest sound. */
+    int getNextSlot() const noexcept { return slots.writeSlot(); }
+    int getCurrentSlot() const noexcept { return slots.lastPublishedSlot(); }
+
+    /** The newest sound, as the message thread sees it (the grain source is null while no
+        sound is held). */
+    const Wavetable* getCurrentWavetable() const noexcept { return &capturedWavetables[(size_t) getCurrentSlot()]; }
+    const GrainSource* getCurrentGrainSource() const noexcept;
 
     float getConfidence() const noexcept { return confidence.load (std::memory_order_acquire); }
 
     //==============================================================================
-    // Any thread, lock-free (the audio thread reads these at the start of each block).
+    // Audio thread: what the voices play during one block.
+
+    /** Takes the newest published sound (or none, after clear) for the block about to run.
+        Call once at the start of every audio block, before any voice renders. */
+    void beginAudioBlock() noexcept;
+
+    bool hasBlockData() const noexcept { return blockHasData; }
+    /** The sound of this block, or null when none is held. */
+    const Wavetable* getBlockWavetable() const noexcept;
+    const GrainSource* getBlockGrainSource() const noexcept;
+
+    //==============================================================================
+    // Any thread, lock-free.
 
     bool hasData() const noexcept { return dataPresent.load (std::memory_order_acquire); }
-    const Wavetable* getCurrentWavetable() const noexcept { return currentWavetable.load (std::memory_order_acquire); }
-    const GrainSource* getCurrentGrainSource() const noexcept { return currentGrainSource.load (std::memory_order_acquire); }
     float getRootFrequency() const noexcept { return rootFrequency.load (std::memory_order_acquire); }
 
 private:
     std::array<Wavetable, numSlots> capturedWavetables;
-    std::atomic<const Wavetable*> currentWavetable { nullptr };
     std::array<GrainSource, numSlots> grainSources;
-    std::atomic<const GrainSource*> currentGrainSource { nullptr };
-    int currentSlot = 0;
-    int previousSlot = 0;
+    SlotRotation slots;
+    bool blockHasData = false;   // audio thread
     std::atomic<bool> dataPresent { false };
     std::atomic<float> rootFrequency { defaultRootFrequency };
     std::atomic<float> confidence { 0.0f };

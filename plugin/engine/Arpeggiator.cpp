@@ -11,6 +11,11 @@ namespace
     constexpr int64_t randomSeed = 335591;
     constexpr size_t outputBytes = 4096;
     constexpr juce::uint8 arpVelocity = 100;
+
+    bool endsEveryNote (const juce::MidiMessage& message) noexcept
+    {
+        return message.isAllNotesOff() || message.isAllSoundOff();
+    }
 } // namespace
 
 //==============================================================================
@@ -93,6 +98,8 @@ const juce::MidiBuffer& Arpeggiator::process (const juce::MidiBuffer& midi, int 
 
     if (! on)
     {
+        trackKeysPlayedDirectly (midi);
+
         // A note the arpeggiator left sounding when it was switched off would hang: end it at
         // the start of the first block that plays the keys directly.
         if (wasOn && currentNote >= 0)
@@ -108,6 +115,8 @@ const juce::MidiBuffer& Arpeggiator::process (const juce::MidiBuffer& midi, int 
     }
 
     output.clear();
+    if (! wasOn)
+        takeOverKeysPlayedDirectly();
     handleEvents (midi);
 
     if (sequenceDirty)
@@ -143,6 +152,56 @@ const juce::MidiBuffer& Arpeggiator::process (const juce::MidiBuffer& midi, int 
     return output;
 }
 
+void Arpeggiator::trackKeysPlayedDirectly (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        const auto channel = (size_t) juce::jlimit (1, 16, message.getChannel()) - 1;
+
+        if (message.isNoteOn())
+        {
+            held.append (message.getNoteNumber());
+            playedDirectly[channel].set ((size_t) message.getNoteNumber());
+        }
+        else if (message.isNoteOff())
+        {
+            held.remove (message.getNoteNumber());
+            playedDirectly[channel].reset ((size_t) message.getNoteNumber());
+        }
+        else if (endsEveryNote (message))
+        {
+            held.count = 0;
+            playedDirectly[channel].reset();
+        }
+    }
+}
+
+void Arpeggiator::takeOverKeysPlayedDirectly() noexcept
+{
+    // Their note-offs will come while the arpeggiator holds them and would never reach the
+    // voices, so the notes end here and the keys join the pattern.
+    for (size_t channel = 0; channel < playedDirectly.size(); ++channel)
+    {
+        for (size_t note = 0; note < 128; ++note)
+            if (playedDirectly[channel].test (note))
+                output.addEvent (juce::MidiMessage::noteOff ((int) channel + 1, (int) note, (juce::uint8) 0), 0);
+
+        playedDirectly[channel].reset();
+    }
+
+    for (int i = 0; i < held.count; ++i)
+        if (pattern.append (held.notes[(size_t) i]))
+            sequenceDirty = true;
+}
+
+void Arpeggiator::forgetAllKeys() noexcept
+{
+    held.count = 0;
+    pattern.count = 0;
+    sequenceDirty = true;
+}
+
 void Arpeggiator::handleEvents (const juce::MidiBuffer& midi) noexcept
 {
     for (const auto metadata : midi)
@@ -165,6 +224,13 @@ void Arpeggiator::handleEvents (const juce::MidiBuffer& midi) noexcept
         }
         else
         {
+            // Panic: even held (latched) keys go, and the sounding step ends with the rest.
+            if (endsEveryNote (message))
+            {
+                forgetAllKeys();
+                noteOff (metadata.samplePosition);
+            }
+
             output.addEvent (message, metadata.samplePosition);
         }
     }

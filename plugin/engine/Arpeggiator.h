@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace halvo
@@ -13,7 +14,10 @@ namespace halvo
     It runs inside the audio block after the MIDI has been merged and transposed. When on, it
     takes the block's note messages, passes everything else through at its position, and
     hands the synthesiser its own output; when off, the block's MIDI goes to the synthesiser
-    untouched. Fixed arrays and a pre-sized output buffer keep it allocation-free. */
+    untouched, while the arpeggiator keeps track of the keys that sound. Switched on with keys
+    down, it ends the notes those keys play and arpeggiates them instead, so no note is left
+    without its note-off. All notes off (or all sound off) empties it. Fixed arrays and a
+    pre-sized output buffer keep it allocation-free. */
 class Arpeggiator
 {
 public:
@@ -70,6 +74,9 @@ private:
     };
 
     void takeSettings (const Settings& settings) noexcept;
+    void trackKeysPlayedDirectly (const juce::MidiBuffer& midi) noexcept;
+    void takeOverKeysPlayedDirectly() noexcept;
+    void forgetAllKeys() noexcept;
     void handleEvents (const juce::MidiBuffer& midi) noexcept;
     void rebuildSequence() noexcept;
     void updateTiming() noexcept;
@@ -88,6 +95,8 @@ private:
 
     NoteList pattern;
     NoteList held;
+    // While off: the keys that sound as the block's own notes, per channel.
+    std::array<std::bitset<128>, 16> playedDirectly {};
     std::array<int32_t, maxSequence> sequence {};
     int sequenceLength = 0;
     bool sequenceDirty = false;

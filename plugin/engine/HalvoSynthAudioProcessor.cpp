@@ -84,18 +84,19 @@ bool HalvoSynthAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int HalvoSynthAudioProcessor::getNumPrograms() { return numFactoryPresets; }
-int HalvoSynthAudioProcessor::getCurrentProgram() { return currentProgram; }
+int HalvoSynthAudioProcessor::getCurrentProgram() { return currentProgram.load(); }
 
 void HalvoSynthAudioProcessor::setCurrentProgram (int index)
 {
-    currentProgram = juce::jlimit (0, numFactoryPresets - 1, index);
+    const int program = juce::jlimit (0, numFactoryPresets - 1, index);
+    currentProgram.store (program);
 
     // A program is a whole sound: everything it does not list goes back to its default first.
     // Routes, drawn LFO shapes and the rack order are the user's and stay.
     for (auto* parameter : juce::AudioProcessor::getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-    for (const auto& [id, value] : kFactoryPresets[(size_t) currentProgram].values)
+    for (const auto& [id, value] : kFactoryPresets[(size_t) program].values)
         if (auto* parameter = parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
@@ -130,7 +131,7 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Flushes the current values into the tree and copies it under the tree's lock.
     auto state = parameters.copyState();
-    state.setProperty (currentProgramId, currentProgram, nullptr);
+    state.setProperty (currentProgramId, currentProgram.load(), nullptr);
 
     removeChildrenOfType (state, SavedStateFormat::routesType);
     state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
@@ -163,7 +164,7 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     loaded.copyPropertiesAndChildrenFrom (document, nullptr);
 
     if (loaded.hasProperty (currentProgramId))
-        currentProgram = juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId));
+        currentProgram.store (juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId)));
 
     globalModulation.getRouteList().replaceAll (
         SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
@@ -264,6 +265,7 @@ void HalvoSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     recordCaptureInput (buffer, numSamples);
     buffer.clear();
     refreshSharedStateFromParameters();
+    captureEngine.beginAudioBlock();
     runGlobalModulation (numSamples);
 
     mergeKeyboardMidi (midiMessages, numSamples);
@@ -397,7 +399,7 @@ void HalvoSynthAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& midiMessages
 void HalvoSynthAudioProcessor::applyGlobalTranspose (juce::MidiBuffer& midiMessages)
 {
     const int semitones = raw::roundHalfAwayFromZero (raw::valueOr (globalTransposeSemitones, 0.0f));
-    transposeNotes (midiMessages, transposeScratch, semitones);
+    noteTransposer.process (midiMessages, transposeScratch, semitones);
 }
 
 void HalvoSynthAudioProcessor::updateVoiceCount()
@@ -448,13 +450,24 @@ void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>& b
         previewReadPosition.store (0);
     }
 
-    const auto* slot = previewedBuffer.load();
-    if (slot == nullptr || slot->getNumChannels() < 1)
-        return;
+    // The newest sound, if one came since the last block; the player starts it from the top.
+    if (previewRotation.fetch())
+    {
+        previewInterpolator.reset();
+        previewReadPosition.store (0);
+    }
 
-    const double slotRate = previewSampleRate.load();
+    const auto& sound = previewSounds[(size_t) previewRotation.readSlot()];
+    const auto* slot = &sound.buffer;
+    if (slot->getNumChannels() < 1)
+    {
+        previewPlaying.store (false);
+        return;
+    }
+
+    const double slotRate = sound.sampleRate;
     const double ratio = (slotRate > 0.0 ? slotRate : previewOutputRate) / previewOutputRate;
-    const int length = std::min (previewLength.load(), slot->getNumSamples());
+    const int length = slot->getNumSamples();
     int position = previewReadPosition.load();
     int numOut = 0;
 
@@ -509,17 +522,15 @@ void HalvoSynthAudioProcessor::loadCapturedSound (const juce::AudioBuffer<float>
 
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    // Never the slot the player may be reading (the newest) nor the one before it.
-    const int slot = currentPreviewSlot == previousPreviewSlot ? (currentPreviewSlot + 1) % numPreviewSlots
-                                                               : 3 - currentPreviewSlot - previousPreviewSlot;
-
-    auto& destination = previewSlots[(size_t) slot];
-    destination.makeCopyOf (buffer);
+    // The rotation hands out a slot the player cannot be reading; the copy may reallocate it.
+    auto& destination = previewSounds[(size_t) previewRotation.writeSlot()];
+    destination.buffer.makeCopyOf (buffer);
+    destination.sampleRate = sampleRate;
+    previewRotation.publish();
 
     previewReadPosition.store (0);
-    previewLength.store (destination.getNumSamples());
+    previewLength.store (destination.buffer.getNumSamples());
     previewSampleRate.store (sampleRate);
-    previewedBuffer.store (&destination);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())
@@ -533,9 +544,6 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
         raiseIfBelow (ids::captureEnabled, 0.5f, 1.0f);
         raiseIfBelow (ids::captureLevel, 0.05f, 0.7f);
     }
-
-    previousPreviewSlot = currentPreviewSlot;
-    currentPreviewSlot = slot;
 }
 
 void HalvoSynthAudioProcessor::togglePreview() noexcept

@@ -7,9 +7,11 @@
 #include "engine/Arpeggiator.h"
 #include "engine/EditorMidiQueue.h"
 #include "engine/InputBusRecorder.h"
+#include "engine/MidiTransforms.h"
 #include "engine/SharedStateRefresher.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
+#include "util/SlotRotation.h"
 #include "wavetable/SharedWavetables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,8 +152,8 @@ public:
         analysis is heavy. */
     void loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
-    /** Keeps a copy of a captured or dropped sound for the preview player, in a slot that is
-        neither the newest nor the one before it, and makes it the previewed sound (without
+    /** Keeps a copy of a captured or dropped sound for the preview player, in a slot the
+        player is not reading, and makes it the previewed sound (without
         playing it). When the capture engine accepted the sound, the captured source is switched
         on and its level raised to 0.7 if it was nearly silent. Call after the capture engine
         has analysed the sound, with the preview stopped. */
@@ -166,10 +168,11 @@ public:
     int getPreviewLength() const noexcept { return previewLength.load(); }
     int getPreviewReadPosition() const noexcept { return previewReadPosition.load(); }
     double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
-    const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return previewedBuffer.load(); }
+    /** The newest previewed sound, as the message thread sees it. */
+    const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return &getPreviewSlot (getCurrentPreviewSlot()); }
     /** Slot of the newest sound, and the sound a slot holds (message thread). */
-    int getCurrentPreviewSlot() const noexcept { return currentPreviewSlot; }
-    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSlots[(size_t) index]; }
+    int getCurrentPreviewSlot() const noexcept { return previewRotation.lastPublishedSlot(); }
+    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSounds[(size_t) index].buffer; }
 
     // Audio-thread records, exposed read-only for inspection between blocks.
     const VoiceSharedState& getSharedState() const noexcept { return sharedState; }
@@ -227,9 +230,12 @@ private:
     juce::MidiKeyboardState keyboardState;
     juce::MidiBuffer keyboardMidi;
     juce::MidiBuffer transposeScratch;
+    NoteTransposer noteTransposer;
     EditorMidiQueue uiMidiQueue;
 
-    int currentProgram = 0;
+    // Written by program changes and by restored states, which hosts may send from different
+    // threads.
+    std::atomic<int> currentProgram { 0 };
     std::atomic<uint32_t> soundReplacedCount { 0 };
 
     InputBusRecorder inputBusRecorder;
@@ -237,14 +243,17 @@ private:
     std::atomic<float> outputPeak { 0.0f };
 
     // The preview player. publishCapturedAudio writes a slot the player is not reading and
-    // switches the pointer to it; the player starts again only from the preview button. The
+    // publishes it; the player takes the newest sound at the start of a block it plays and
+    // starts again only from the preview button. The
     // interpolator belongs to the audio thread: the button asks for a restart and the next block
     // resets it, so a quick stop and start never touches it while a block runs.
-    static constexpr int numPreviewSlots = 3;
-    std::array<juce::AudioBuffer<float>, numPreviewSlots> previewSlots;
-    int currentPreviewSlot = 0;
-    int previousPreviewSlot = 0;
-    std::atomic<const juce::AudioBuffer<float>*> previewedBuffer { &previewSlots[0] };
+    struct PreviewSound
+    {
+        juce::AudioBuffer<float> buffer;
+        double sampleRate = 0.0;
+    };
+    std::array<PreviewSound, SlotRotation::numSlots> previewSounds;
+    SlotRotation previewRotation;
     std::atomic<double> previewSampleRate { 0.0 };
     std::atomic<int> previewLength { 0 };
     std::atomic<int> previewReadPosition { 0 };

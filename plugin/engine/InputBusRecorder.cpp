@@ -56,12 +56,13 @@ void InputBusRecorder::record (const juce::AudioBuffer<float>& buffer, int numIn
 {
     audioThreadInside.store (true);
 
-    if (state.load() == recording)
+    // A host may send a block of no samples at all; the take simply waits for the next one.
+    if (state.load() == recording && numSamples > 0)
     {
         const int total = length.load();
         int position = writePosition.load (std::memory_order_relaxed);
 
-        if (numInputChannels <= 0 || numSamples <= 0 || recordingBuffer.getNumSamples() <= 0)
+        if (numInputChannels <= 0 || recordingBuffer.getNumSamples() <= 0)
         {
             state.store (idle);
         }

@@ -3,31 +3,81 @@
 namespace halvo
 {
 
-void transposeNotes (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int semitones)
+NoteTransposer::NoteTransposer() noexcept
 {
-    if (semitones == 0 || midi.isEmpty())
+    reset();
+}
+
+void NoteTransposer::reset() noexcept
+{
+    soundingAs.fill (notHeld);
+}
+
+void NoteTransposer::process (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int semitones) noexcept
+{
+    if (midi.isEmpty())
         return;
 
     scratch.clear();
+
+    const auto moved = [semitones] (int key) { return key + semitones; };
+    const auto inRange = [] (int note) { return note >= 0 && note <= 127; };
 
     for (const auto metadata : midi)
     {
         const auto* data = metadata.data;
         const int size = metadata.numBytes;
-        const bool isNoteOnOrOff = size >= 3 && data[0] >= 0x80 && data[0] <= 0x9f;
+        const int position = metadata.samplePosition;
+        const int kind = size >= 1 ? (data[0] & 0xf0) : 0;
+        const int channelIndex = size >= 1 ? (data[0] & 0x0f) : 0;
 
-        if (! isNoteOnOrOff)
+        // All notes off and all sound off end every key of their channel.
+        if (kind == 0xb0 && size >= 3 && (data[1] == 123 || data[1] == 120))
+            for (int key = 0; key < 128; ++key)
+                heldAs (channelIndex, key) = notHeld;
+
+        const bool isNoteEvent = size >= 3 && (kind == 0x80 || kind == 0x90);
+        if (! isNoteEvent)
         {
-            scratch.addEvent (data, size, metadata.samplePosition);
+            scratch.addEvent (data, size, position);
             continue;
         }
 
-        const int note = data[1] + semitones;
-        if (note < 0 || note > 127)
+        const int key = data[1] & 0x7f;
+        auto& held = heldAs (channelIndex, key);
+        const bool isNoteOn = kind == 0x90 && data[2] > 0;
+
+        if (isNoteOn)
+        {
+            // The same key again while it still sounds elsewhere: that note ends first.
+            const int target = moved (key);
+            if (held >= 0 && held != target)
+            {
+                const juce::uint8 off[3] = { (juce::uint8) (0x80 | channelIndex), (juce::uint8) held, 0 };
+                scratch.addEvent (off, 3, position);
+            }
+
+            if (! inRange (target))
+            {
+                held = dropped;
+                continue;
+            }
+
+            held = (int8_t) target;
+            const juce::uint8 on[3] = { data[0], (juce::uint8) target, data[2] };
+            scratch.addEvent (on, 3, position);
+            continue;
+        }
+
+        // A note-off: where its note-on went, or, for a key this transposer never saw go down,
+        // where the present transpose takes it.
+        int target = held >= 0 ? held : (held == dropped ? -1 : moved (key));
+        held = notHeld;
+        if (! inRange (target))
             continue;
 
-        const juce::uint8 moved[3] = { data[0], static_cast<juce::uint8> (note), data[2] };
-        scratch.addEvent (moved, 3, metadata.samplePosition);
+        const juce::uint8 off[3] = { data[0], (juce::uint8) target, data[2] };
+        scratch.addEvent (off, 3, position);
     }
 
     midi.swapWith (scratch);

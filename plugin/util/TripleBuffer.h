@@ -1,7 +1,8 @@
 #pragma once
 
+#include "util/SlotRotation.h"
+
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace halvo
@@ -11,10 +12,8 @@ namespace halvo
     locks and without torn reads.
 
     Three slots rotate between the writer, the reader and a middle slot that holds the newest
-    complete value. The writer fills its own slot and swaps it into the middle; the reader,
-    when the middle holds something new, swaps it out into its own slot. Neither side ever
-    waits and neither touches the other's slot, so the reader sees a value either whole or not
-    at all. A value published twice before the reader looks is simply superseded.
+    complete value (SlotRotation). Neither side ever waits and neither touches the other's
+    slot, so the reader sees a value either whole or not at all. A value published twice before the reader looks is simply superseded.
 
     Every publication carries a version number (1, 2, 3, ...) so the reader can tell whether
     what it holds is newer than what it last applied. T is copied by the writer only; keep it
@@ -36,10 +35,10 @@ public:
     /** Copies value into the writer's slot and makes it the newest publication. */
     void publish (const T& value)
     {
-        auto& slot = slots[writerIndex];
+        auto& slot = slots[(size_t) rotation.writeSlot()];
         slot.value = value;
         slot.version = ++lastPublishedVersion;
-        writerIndex = middle.exchange (writerIndex | freshFlag, std::memory_order_acq_rel) & indexMask;
+        rotation.publish();
     }
 
     /** Version of the last publication, as the writer knows it (0 before the first one). */
@@ -50,20 +49,13 @@ public:
 
     /** Takes the newest publication if there is one since the last call. Returns true when
         the value returned by read() changed. */
-    bool fetch() noexcept
-    {
-        if ((middle.load (std::memory_order_relaxed) & freshFlag) == 0)
-            return false;
-
-        readerIndex = middle.exchange (readerIndex, std::memory_order_acq_rel) & indexMask;
-        return true;
-    }
+    bool fetch() noexcept { return rotation.fetch(); }
 
     /** The value the reader holds, stable until its next fetch(). */
-    const T& read() const noexcept { return slots[readerIndex].value; }
+    const T& read() const noexcept { return slots[(size_t) rotation.readSlot()].value; }
 
     /** Version of the value the reader holds (0 before anything was published). */
-    uint32_t readVersion() const noexcept { return slots[readerIndex].version; }
+    uint32_t readVersion() const noexcept { return slots[(size_t) rotation.readSlot()].version; }
 
 private:
     struct Slot
@@ -72,13 +64,8 @@ private:
         uint32_t version = 0;
     };
 
-    static constexpr uint32_t indexMask = 3;
-    static constexpr uint32_t freshFlag = 4;
-
-    std::array<Slot, 3> slots {};
-    std::atomic<uint32_t> middle { 1 };
-    uint32_t writerIndex = 0;          // owned by the writer
-    uint32_t readerIndex = 2;          // owned by the reader
+    std::array<Slot, SlotRotation::numSlots> slots {};
+    SlotRotation rotation;
     uint32_t lastPublishedVersion = 0; // owned by the writer
 };
 

@@ -29,7 +29,7 @@ void CapturePlayer::prepare (double newSampleRate) noexcept
 
 void CapturePlayer::startNote (const CaptureEngine* engine) noexcept
 {
-    cycle.table = engine != nullptr && engine->hasData() ? engine->getCurrentWavetable() : nullptr;
+    cycle.table = engine != nullptr ? engine->getBlockWavetable() : nullptr;
     cycle.phase = 0.0f;
 
     for (auto& grain : grains)
@@ -45,11 +45,11 @@ bool CapturePlayer::adopt (const CaptureEngine* engine) noexcept
     source = nullptr;
     sourceLength = 0;
 
-    if (engine != nullptr && engine->hasData())
+    if (engine != nullptr && engine->hasBlockData())
     {
-        newCycle = engine->getCurrentWavetable();
+        newCycle = engine->getBlockWavetable();
 
-        if (const auto* grainSource = engine->getCurrentGrainSource())
+        if (const auto* grainSource = engine->getBlockGrainSource())
         {
             source = grainSource->samples.data();
             sourceLength = (int) grainSource->samples.size();

@@ -209,6 +209,84 @@ TEST_F (AudioFileImportTest, SupportedNameWithoutReadableAudioCannotBeRead)
     }
 }
 
+/** A WAV file of about a hundred bytes whose header declares the given frame layout and far
+    more data than it holds. */
+juce::MemoryBlock wavWithLayout (int channels, int bitsPerSample)
+{
+    juce::MemoryOutputStream out;
+    const int blockAlign = channels * ((bitsPerSample + 7) / 8);
+    out.write ("RIFF", 4);
+    out.writeInt (36 + 64);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);  // PCM
+    out.writeShort ((short) channels);
+    out.writeInt (44100);
+    out.writeInt (44100 * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt (0x7fff0000);
+    for (int i = 0; i < 64; ++i)
+        out.writeByte ((char) i);
+    return out.getMemoryBlock();
+}
+
+/** An AIFF file of about a hundred bytes whose header declares the given frame layout and a
+    thousand frames. */
+juce::MemoryBlock aiffWithLayout (int channels, int bitsPerSample)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + 64);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (1000);  // frames
+    out.writeShortBigEndian ((short) bitsPerSample);
+    const unsigned char rate44100[10] = { 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, 10);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + 64);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    for (int i = 0; i < 64; ++i)
+        out.writeByte ((char) i);
+    return out.getMemoryBlock();
+}
+
+// Such headers once sent the framework's readers into a loop that never advanced, freezing
+// the window that the file was dropped on.
+TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnce)
+{
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "channels.wav", wavWithLayout (2881, 16) },
+        { "depth.wav", wavWithLayout (1, 65535) },
+        { "many.wav", wavWithLayout (4096, 16) },
+        { "channels.aiff", aiffWithLayout (2881, 16) },
+        { "depth.aif", aiffWithLayout (1, 32767) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = tempFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        // Before the layout was checked this call never returned.
+        const auto result = audioimport::readDroppedAudio ({ file.getFullPathName() });
+        EXPECT_EQ (result.status, Status::unreadable);
+        EXPECT_EQ (result.errorMessage(), juce::String ("Could not read that audio file."));
+    }
+
+    // A plain stereo file of the same making still reads.
+    const auto plain = tempFile ("plain.wav");
+    const auto bytes = wavWithLayout (2, 16);
+    ASSERT_TRUE (plain.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (audioimport::readDroppedAudio ({ plain.getFullPathName() }).status, Status::loaded);
+}
+
 TEST_F (AudioFileImportTest, WavWithoutSamplesIsEmpty)
 {
     const auto file = tempFile ("silence.wav");
@@ -276,13 +354,13 @@ TEST_F (AudioFileImportTest, LongFileIsCutToItsFirstTenSeconds)
 class InventedReader : public juce::AudioFormatReader
 {
 public:
-    InventedReader (unsigned int channels, double rate, juce::int64 length)
+    InventedReader (unsigned int channels, double rate, juce::int64 length, unsigned int bits = 32)
         : juce::AudioFormatReader (nullptr, "invented")
     {
         numChannels = channels;
         sampleRate = rate;
         lengthInSamples = length;
-        bitsPerSample = 32;
+        bitsPerSample = bits;
         usesFloatingPointData = true;
     }
 
@@ -311,6 +389,7 @@ TEST (AudioFileImportReadMono, ChecksWhatTheReaderReports)
         juce::int64 length;
         Status expected;
         int expectedSamples;
+        unsigned int bits = 32;
     };
 
     const std::vector<Case> cases {
@@ -324,13 +403,18 @@ TEST (AudioFileImportReadMono, ChecksWhatTheReaderReports)
         { "exactly ten seconds",      1, 8000.0, 80000, Status::loaded, 80000 },
         { "huge length claimed",      3, 8000.0, juce::int64 (1) << 40, Status::loaded, 80000 },
         { "fractional rate",          1, 22050.5, 10 * 44100, Status::loaded, 220505 },
-        { "many channels",         1000, 8000.0, 5000, Status::loaded, 5000 },
+        { "sixty-four channels",     64, 8000.0, 5000, Status::loaded, 5000 },
+        { "more channels than any recording", 65, 8000.0, 5000, Status::unreadable, 0 },
+        { "thousands of channels", 2881, 8000.0, 5000, Status::unreadable, 0 },
+        { "double samples",           2, 8000.0, 5000, Status::loaded, 5000, 64 },
+        { "no sample size",           2, 8000.0, 5000, Status::unreadable, 0, 0 },
+        { "absurd sample size",       1, 8000.0, 5000, Status::unreadable, 0, 65535 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        InventedReader reader (c.channels, c.rate, c.length);
+        InventedReader reader (c.channels, c.rate, c.length, c.bits);
         const auto result = audioimport::readMono (reader);
 
         ASSERT_EQ (result.status, c.expected);

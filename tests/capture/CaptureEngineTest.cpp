@@ -26,25 +26,48 @@ TEST (CaptureEngine, StartsEmptyAtMiddleC)
     EXPECT_EQ (engine.getConfidence(), 0.0f);
 }
 
-TEST (CaptureEngine, PublicationsNeverReuseTheCurrentOrPreviousSlot)
+// Sounds may be published in quick succession (a drop right after a take) while the audio
+// thread is inside a block: the sound the block took must stay whole until its next block.
+TEST (CaptureEngine, TheSoundABlockTookIsNeverRewrittenBeforeItsNextBlock)
 {
     CaptureEngine engine;
     const auto cycle = sineCycle();
-    const std::vector<float> sound (1000, 0.25f);
+    engine.publishAnalysis (cycle.data(), std::vector<float> (1000, 0.1f), 48000.0, 220.0f, 1.0f);
 
-    std::vector<const halvo::Wavetable*> published;
-    for (int expectedSlot : { 1, 2, 0, 1 })
+    engine.beginAudioBlock();
+    ASSERT_TRUE (engine.hasBlockData());
+    const auto* blockTable = engine.getBlockWavetable();
+    const auto* blockGrains = engine.getBlockGrainSource();
+    ASSERT_NE (blockTable, nullptr);
+    ASSERT_NE (blockGrains, nullptr);
+    const float tableSample = blockTable->getLevel (10)[512];
+
+    std::vector<float> inverted (cycle);
+    for (auto& sample : inverted)
+        sample = -sample;
+    for (int n = 2; n <= 6; ++n)
     {
-        EXPECT_EQ (engine.getNextSlot(), expectedSlot);
-        engine.publishAnalysis (cycle.data(), sound, 48000.0, 220.0f, 1.0f);
-        EXPECT_EQ (engine.getCurrentSlot(), expectedSlot);
-        published.push_back (engine.getCurrentWavetable());
+        engine.publishAnalysis (inverted.data(), std::vector<float> ((size_t) (1000 + n), 0.1f * (float) n), 44100.0, 330.0f, 0.5f);
+        EXPECT_NE (engine.getCurrentWavetable(), blockTable) << "publication " << n;
+        EXPECT_EQ (engine.getBlockGrainSource(), blockGrains);
+        EXPECT_EQ (blockGrains->samples, std::vector<float> (1000, 0.1f)) << "publication " << n;
+        EXPECT_EQ (blockTable->getLevel (10)[512], tableSample) << "publication " << n;
     }
 
-    EXPECT_NE (published[0], published[1]);
-    EXPECT_NE (published[1], published[2]);
-    EXPECT_NE (published[0], published[2]);
-    EXPECT_EQ (published[0], published[3]);
+    // The next block takes the newest sound; the message thread sees the same one.
+    engine.beginAudioBlock();
+    ASSERT_NE (engine.getBlockGrainSource(), nullptr);
+    EXPECT_EQ (engine.getBlockGrainSource()->samples, std::vector<float> (1006, 0.6f));
+    EXPECT_EQ (engine.getBlockWavetable(), engine.getCurrentWavetable());
+    EXPECT_EQ (engine.getCurrentGrainSource(), engine.getBlockGrainSource());
+
+    // After a clear the next block holds no sound at all.
+    engine.clear();
+    EXPECT_EQ (engine.getBlockGrainSource()->samples.size(), 1006u) << "until then the block keeps its sound";
+    engine.beginAudioBlock();
+    EXPECT_FALSE (engine.hasBlockData());
+    EXPECT_EQ (engine.getBlockWavetable(), nullptr);
+    EXPECT_EQ (engine.getBlockGrainSource(), nullptr);
 }
 
 TEST (CaptureEngine, PublicationMakesTheSoundPlayable)

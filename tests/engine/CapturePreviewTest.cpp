@@ -79,27 +79,51 @@ protected:
 };
 
 //==============================================================================
-TEST_F (CapturePreview, HandOversFillTheSlotsThatAreNeitherTheNewestNorTheOneBefore)
+TEST_F (CapturePreview, AHandOverMakesTheSoundThePreviewedOne)
 {
-    const int expectedSlots[] = { 1, 2, 0, 1, 2 };
     for (int n = 0; n < 5; ++n)
     {
         const float marker = 0.1f * (float) (n + 1);
         processor.publishCapturedAudio (constant (marker, 100 + n), 32000.0 + n);
 
-        const int slot = processor.getCurrentPreviewSlot();
-        EXPECT_EQ (slot, expectedSlots[n]) << "hand-over " << n;
-        EXPECT_EQ (processor.getPreviewedBuffer(), &processor.getPreviewSlot (slot));
+        EXPECT_EQ (processor.getPreviewedBuffer(), &processor.getPreviewSlot (processor.getCurrentPreviewSlot()));
+        EXPECT_FLOAT_EQ (processor.getPreviewedBuffer()->getSample (0, 0), marker);
         EXPECT_EQ (processor.getPreviewLength(), 100 + n);
         EXPECT_EQ (processor.getPreviewSampleRate(), 32000.0 + n);
         EXPECT_EQ (processor.getPreviewReadPosition(), 0);
         EXPECT_FALSE (processor.isPreviewPlaying()) << "a hand-over does not start the preview";
     }
+}
 
-    // The last three sounds are all still held.
-    EXPECT_FLOAT_EQ (processor.getPreviewSlot (0).getSample (0, 0), 0.3f);
-    EXPECT_FLOAT_EQ (processor.getPreviewSlot (1).getSample (0, 0), 0.4f);
-    EXPECT_FLOAT_EQ (processor.getPreviewSlot (2).getSample (0, 0), 0.5f);
+// Hand-overs in quick succession while the preview plays: the sound the player holds is never
+// rewritten under it (it was, once a third sound arrived within one block), and the player
+// takes the newest sound at its next block.
+TEST_F (CapturePreview, HandOversNeverRewriteTheSoundThePlayerHolds)
+{
+    processor.publishCapturedAudio (constant (0.25f, 4000), processorRate);
+    processor.togglePreview();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    ASSERT_TRUE (processor.isPreviewPlaying());
+    EXPECT_NEAR (buffer.getSample (0, 100), 0.25f, 1.0e-4f);
+
+    int heldSlot = -1;
+    for (int slot = 0; slot < 3; ++slot)
+        if (processor.getPreviewSlot (slot).getNumSamples() == 4000)
+            heldSlot = slot;
+    ASSERT_GE (heldSlot, 0);
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        processor.publishCapturedAudio (constant (0.05f * (float) n, 4000 + n), processorRate);
+        EXPECT_NE (processor.getCurrentPreviewSlot(), heldSlot) << "hand-over " << n;
+        EXPECT_EQ (processor.getPreviewSlot (heldSlot).getNumSamples(), 4000) << "hand-over " << n;
+        EXPECT_FLOAT_EQ (processor.getPreviewSlot (heldSlot).getSample (0, 100), 0.25f) << "hand-over " << n;
+    }
+
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (buffer.getSample (0, 100), 0.2f, 1.0e-4f) << "the newest sound, from its start";
 }
 
 TEST_F (CapturePreview, AHandOverKeepsEveryChannel)

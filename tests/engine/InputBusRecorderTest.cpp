@@ -59,21 +59,27 @@ TEST (InputBusRecorder, MonoInputIsTakenAsIs)
         EXPECT_FLOAT_EQ (take.getSample (0, k), 1.0f + (float) k);
 }
 
-TEST (InputBusRecorder, ABlockThatCannotRecordAbandonsTheTake)
+TEST (InputBusRecorder, ABlockWithoutInputChannelsAbandonsTheTake)
 {
-    struct Case
-    {
-        int inputChannels;
-        int numSamples;
-    };
+    InputBusRecorder recorder;
+    ASSERT_TRUE (recorder.start (1000, 48000.0));
+    recorder.record (rampBlock (512, 0.0f), 0, 512);
+    EXPECT_EQ (recorder.getState(), InputBusRecorder::idle);
+}
 
-    for (const auto c : { Case { 0, 512 }, Case { 2, 0 } })
-    {
-        InputBusRecorder recorder;
-        ASSERT_TRUE (recorder.start (1000, 48000.0));
-        recorder.record (rampBlock (512, 0.0f), c.inputChannels, c.numSamples);
-        EXPECT_EQ (recorder.getState(), InputBusRecorder::idle) << c.inputChannels << " channels, " << c.numSamples << " samples";
-    }
+// Hosts send blocks of no samples now and then; a take in progress must not be lost to one.
+TEST (InputBusRecorder, AnEmptyBlockLeavesTheTakeRunning)
+{
+    InputBusRecorder recorder;
+    ASSERT_TRUE (recorder.start (1000, 48000.0));
+    recorder.record (rampBlock (512, 0.0f), 2, 512);
+    recorder.record (rampBlock (512, 0.0f), 2, 0);
+    EXPECT_EQ (recorder.getState(), InputBusRecorder::recording);
+    EXPECT_EQ (recorder.getWritePosition(), 512);
+
+    recorder.record (rampBlock (512, 0.0f), 2, 512);
+    EXPECT_EQ (recorder.getState(), InputBusRecorder::recorded);
+    EXPECT_EQ (recorder.getWritePosition(), 1000);
 }
 
 TEST (InputBusRecorder, EarlyStopKeepsWhatWasRecordedAndStands)

@@ -1,6 +1,9 @@
 #include "support/ProcessorTestHelpers.h"
 #include "support/SignalAnalysis.h"
 
+#include <set>
+#include <string>
+
 namespace
 {
 
@@ -232,6 +235,110 @@ TEST_F (ProcessBlock, RecordingWithTheCaptureInputDisabledEndsAtOnce)
     ASSERT_TRUE (recorder.start (1000, sampleRate));
     process();
     EXPECT_EQ (recorder.getState(), InputBusRecorder::idle);
+}
+
+} // namespace
+
+namespace
+{
+
+// A key that goes down and up again must leave no voice sounding, whatever changes while it
+// is down: the arpeggiator switched on (and off again), or the global transpose moved.
+struct HeldKeyCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> whileHeld;  // parameter changes between press and release
+    std::vector<std::pair<const char*, float>> afterRelease;
+};
+
+void PrintTo (const HeldKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldKey : public ProcessBlock,
+                public ::testing::WithParamInterface<HeldKeyCase>
+{
+};
+
+TEST_P (HeldKey, EndsItsNoteWhenReleased)
+{
+    const auto& c = GetParam();
+    for (const auto channel : { 1, 7 })
+    {
+        SCOPED_TRACE ("channel " + std::to_string (channel));
+        juce::MidiBuffer press;
+        press.addEvent (juce::MidiMessage::noteOn (channel, 60, 0.9f), 0);
+        process (press);
+        ASSERT_EQ (processor.countSoundingVoices(), 1);
+
+        for (const auto& [id, value] : c.whileHeld)
+        {
+            setParameter (processor, id, value);
+            process();
+        }
+
+        juce::MidiBuffer release;
+        release.addEvent (juce::MidiMessage::noteOff (channel, 60), 0);
+        process (release);
+        for (const auto& [id, value] : c.afterRelease)
+            setParameter (processor, id, value);
+
+        // The default release is 0.3 s; two seconds later nothing may sound.
+        for (int block = 0; block < (int) (2.0 * sampleRate / blockSize); ++block)
+            process();
+        EXPECT_EQ (processor.countSoundingVoices(), 0);
+        EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+
+        for (const auto& [id, value] : c.whileHeld)
+            setParameter (processor, id, 0.0f);
+        for (const auto& [id, value] : c.afterRelease)
+            setParameter (processor, id, 0.0f);
+        process();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    WhateverChangesMeanwhile, HeldKey,
+    ::testing::Values (
+        HeldKeyCase { "ArpeggiatorSwitchedOn", { { "arpOn", 1.0f } }, {} },
+        HeldKeyCase { "ArpeggiatorSwitchedOnAndOff", { { "arpOn", 1.0f }, { "arpOn", 0.0f } }, {} },
+        HeldKeyCase { "ArpeggiatorSwitchedOnThenOffAfterRelease", { { "arpOn", 1.0f } }, { { "arpOn", 0.0f } } },
+        HeldKeyCase { "TransposeUp", { { "globalTranspose", 5.0f } }, {} },
+        HeldKeyCase { "TransposeDown", { { "globalTranspose", -12.0f } }, {} },
+        HeldKeyCase { "TransposeBeyondTheKeyboard", { { "globalTranspose", 48.0f }, { "globalTranspose", -48.0f } }, {} },
+        HeldKeyCase { "TransposeAndArpeggiator", { { "globalTranspose", 7.0f }, { "arpOn", 1.0f } }, {} }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// When the arpeggiator comes on over held keys, it plays them rather than silencing them.
+TEST_F (ProcessBlock, TheArpeggiatorTakesOverTheKeysHeldWhenItComesOn)
+{
+    juce::MidiBuffer chord;
+    for (const int note : { 60, 64, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+    process (chord);
+    ASSERT_EQ (processor.countSoundingVoices(), 3);
+
+    setParameter (processor, "arpOn", 1.0f);
+    process();
+    EXPECT_EQ (processor.getArpeggiator().getCurrentNote(), 60);
+
+    // Over a few steps the pattern walks the chord.
+    std::set<int> played;
+    for (int block = 0; block < 60; ++block)
+    {
+        process();
+        played.insert (processor.getArpeggiator().getCurrentNote());
+    }
+    EXPECT_TRUE (played.count (64) > 0 && played.count (67) > 0);
+
+    // All notes off empties the arpeggiator too.
+    juce::MidiBuffer panic;
+    panic.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    process (panic);
+    for (int block = 0; block < 100; ++block)
+        process();
+    EXPECT_EQ (processor.countSoundingVoices(), 0);
 }
 
 } // namespace

@@ -46,7 +46,13 @@ struct VoiceTestRig
         synth.setCurrentPlaybackSampleRate (sampleRate);
     }
 
-    void noteOn (int note, float velocity = 1.0f) { synth.noteOn (1, note, velocity); }
+    /** A note starts as it would inside the processor's block: with the captured sound the
+        block took. */
+    void noteOn (int note, float velocity = 1.0f)
+    {
+        capture.beginAudioBlock();
+        synth.noteOn (1, note, velocity);
+    }
 
     /** Queues a MIDI message for the first sample of the next render, where the synthesiser
         handles it as it would a device's (the pitch wheel position is remembered for later
@@ -62,6 +68,7 @@ struct VoiceTestRig
         buffer.clear();
         for (int start = 0; start < numSamples; start += blockSize)
         {
+            capture.beginAudioBlock();
             synth.renderNextBlock (buffer, pendingMidi, start, std::min (blockSize, numSamples - start));
             pendingMidi.clear();
         }

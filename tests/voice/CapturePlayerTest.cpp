@@ -22,6 +22,7 @@ struct EngineWithSound
         for (int i = 0; i < 2048; ++i)
             cycle[(size_t) i] = (float) std::sin (2.0 * pi * i / 2048.0);
         engine.publishAnalysis (cycle.data(), sound, soundRate, root, 1.0f);
+        engine.beginAudioBlock();
     }
 
     CaptureEngine engine;
@@ -170,6 +171,7 @@ TEST (CapturePlayer, AdoptReportsANewCycleAndDropsAClearedOne)
     EXPECT_EQ (player.getCycle(), held.engine.getCurrentWavetable());
 
     held.engine.clear();
+    held.engine.beginAudioBlock();
     EXPECT_TRUE (player.adopt (&held.engine));
     EXPECT_EQ (player.getCycle(), nullptr);
     EXPECT_EQ (player.nextGrainSample(), 0.0f);
