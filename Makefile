@@ -4,7 +4,9 @@
 # Further targets: make test-asan (whole suite under AddressSanitizer and UBSan),
 #                  make test-tsan (whole suite under ThreadSanitizer),
 #                  make bench (Release benchmarks, built and run),
-#                  make fuzz (libFuzzer on the state and preset readers, FUZZ_SECONDS each),
+#                  make fuzz (libFuzzer on the state, preset and audio-file readers, FUZZ_SECONDS each),
+#                  make soak (the processor under a host's worst habits for SOAK_SECONDS, default 600),
+#                  make soak-tsan (a shorter soak, SOAK_TSAN_SECONDS, under ThreadSanitizer),
 #                  make presets (rewrite presets/ from the program list and designed sounds),
 #                  make logo (redraw resources/halvologo.png, the logo the editor embeds),
 #                  make render-demo (every factory program playing a MIDI tune, into build/demo),
@@ -18,6 +20,9 @@ TSAN_DIR    := build/tsan
 BENCH_DIR   := build/bench
 FUZZ_DIR    := build/fuzz
 FUZZ_SECONDS ?= 120
+SOAK_DIR    := build/soak
+SOAK_SECONDS ?= 600
+SOAK_TSAN_SECONDS ?= 120
 DEMO_DIR    := build/demo
 # A tune from Debian's openttd-openmsx, a free music set (GPL) written for the game OpenTTD.
 DEMO_MIDI   ?= /usr/share/games/openttd/baseset/openmsx/wood_whistles.mid
@@ -32,7 +37,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz presets logo render-demo clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz soak soak-tsan presets logo render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -69,6 +74,17 @@ test-tsan: deps
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	$(CTEST_WRAP) ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+
+# The soak times blocks against their real-time budget, so it runs from an optimised build.
+soak: deps
+	@cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=ON -DHALVO_BUILD_BENCHMARKS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(SOAK_DIR) --target HalvoSoak -j $(JOBS)
+	$(SOAK_DIR)/tests/HalvoSoak --seconds $(SOAK_SECONDS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
+soak-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_BUILD_BENCHMARKS=OFF -DHALVO_THREAD_SANITIZE=ON $(LAUNCHER) > /dev/null
+	@cmake --build $(TSAN_DIR) --target HalvoSoak -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_DIR)/tests/HalvoSoak --seconds $(SOAK_TSAN_SECONDS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
 # Each fuzzer starts from seeds it writes itself (saved states, the shipped presets) and runs
 # for FUZZ_SECONDS; a crash or a broken invariant stops it and leaves the input in $(FUZZ_DIR).

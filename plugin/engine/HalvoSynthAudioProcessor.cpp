@@ -61,7 +61,7 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
         sharedState.macros[(size_t) i] = &globalModulation.getMacro (i);
 
     synth.addSound (new SynthSound());
-    rebuildVoices (maxVoices);
+    createVoices();
 }
 
 HalvoSynthAudioProcessor::~HalvoSynthAudioProcessor() = default;
@@ -404,22 +404,16 @@ void HalvoSynthAudioProcessor::applyGlobalTranspose (juce::MidiBuffer& midiMessa
 
 void HalvoSynthAudioProcessor::updateVoiceCount()
 {
-    const int target = raw::valueOr (voiceMono, 0.0f) >= 0.5f ? 1 : maxVoices;
-    if (synth.getNumVoices() != target)
-        rebuildVoices (target);
+    // Changing between mono and poly cuts whatever sounds; the voices themselves stay.
+    synth.setVoiceLimit (raw::valueOr (voiceMono, 0.0f) >= 0.5f ? 1 : maxVoices);
 }
 
-void HalvoSynthAudioProcessor::rebuildVoices (int numVoices)
+void HalvoSynthAudioProcessor::createVoices()
 {
-    // Changing between mono and poly cuts whatever sounds: the old voices go entirely.
-    synth.clearVoices();
-
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0; i < maxVoices; ++i)
         synth.addVoice (new SynthVoice (sharedState));
 
-    // The synthesiser keeps the rate prepareToPlay gave it; the host's own record of the rate
-    // may never have been set when the processor is driven directly (offline rendering, tests).
-    synth.setCurrentPlaybackSampleRate (synth.getSampleRate());
+    synth.setVoiceLimit (maxVoices);
 }
 
 const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::MidiBuffer& midiMessages, int numSamples) noexcept

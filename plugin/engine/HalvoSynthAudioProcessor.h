@@ -12,6 +12,7 @@
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
 #include "util/SlotRotation.h"
+#include "voice/PolySynthesiser.h"
 #include "wavetable/SharedWavetables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -91,8 +92,8 @@ public:
     /** Largest absolute output sample of the last block. */
     float getOutputPeak() const noexcept { return outputPeak.load (std::memory_order_relaxed); }
 
-    /** Voices currently in the synthesiser: 16, or 1 in mono mode. */
-    int getNumVoices() const noexcept { return synth.getNumVoices(); }
+    /** Voices notes may use: 16, or 1 in mono mode. */
+    int getNumVoices() const noexcept { return synth.getVoiceLimit(); }
 
     /** Voices that are playing a note (held or releasing). */
     int countSoundingVoices() const noexcept;
@@ -196,7 +197,7 @@ private:
     /** Gives every parameter of a loaded state a usable "PARAM" value: non-finite values and
         missing parameters take the default. */
     void completeParameterValues (juce::ValueTree& loaded) const;
-    void rebuildVoices (int numVoices);
+    void createVoices();
 
     //==============================================================================
     // The tables never change once built, so every processor in the process shares one copy.
@@ -204,7 +205,7 @@ private:
     CaptureEngine captureEngine;
     GlobalModulation globalModulation;
     VoiceSharedState sharedState;
-    juce::Synthesiser synth;
+    PolySynthesiser synth;
     juce::AudioProcessorValueTreeState parameters;
     SharedStateRefresher sharedStateRefresher;
     ModulationBlockSettings modulationSettings;

@@ -342,3 +342,31 @@ TEST_F (ProcessBlock, TheArpeggiatorTakesOverTheKeysHeldWhenItComesOn)
 }
 
 } // namespace
+
+namespace
+{
+
+// "All notes off" on one channel ends that channel's notes; the sustain pedals of the other
+// channels are still down and go on holding what is played on them.
+TEST_F (ProcessBlock, AllNotesOffLeavesTheOtherChannelsPedalsDown)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 64, 127), 0);
+    midi.addEvent (juce::MidiMessage::allNotesOff (5), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 62, 0.9f), 20);
+    midi.addEvent (juce::MidiMessage::noteOff (2, 62), 30);
+    process (midi);
+
+    for (int block = 0; block < (int) (sampleRate / blockSize); ++block)
+        process();
+    EXPECT_TRUE (processor.isNoteSounding (62)) << "the pedal holds the released key";
+
+    juce::MidiBuffer pedalUp;
+    pedalUp.addEvent (juce::MidiMessage::controllerEvent (2, 64, 0), 0);
+    process (pedalUp);
+    for (int block = 0; block < (int) (sampleRate / blockSize); ++block)
+        process();
+    EXPECT_FALSE (processor.isNoteSounding (62));
+}
+
+} // namespace

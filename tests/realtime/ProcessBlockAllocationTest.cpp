@@ -97,6 +97,7 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
         { "lfo3Shape", 5.0f },        { "macro1", 0.7f },          { "arpOn", 1.0f },
         { "arpMode", 3.0f },          { "arpRate", 5.0f },         { "arpHold", 1.0f },
         { "arpHold", 0.0f },          { "arpOn", 0.0f },           { "fxDriveMix", 0.5f },
+        { "voiceMono", 1.0f },        { "voiceLegato", 1.0f },     { "voiceMono", 0.0f },
         { "fxDelayMix", 0.4f },       { "rackEqOn", 1.0f },        { "rackEqBell", 6.0f },
         { "rackCompOn", 1.0f },       { "rackDistOn", 1.0f },      { "rackSatOn", 1.0f },
         { "rackChorOn", 1.0f },       { "rackDelayOn", 1.0f },     { "rackRevOn", 1.0f },
