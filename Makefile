@@ -86,19 +86,29 @@ soak-tsan: deps
 	@cmake --build $(TSAN_DIR) --target HalvoSoak -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_DIR)/tests/HalvoSoak --seconds $(SOAK_TSAN_SECONDS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
-# Each fuzzer starts from seeds it writes itself (saved states, the shipped presets) and runs
-# for FUZZ_SECONDS; a crash or a broken invariant stops it and leaves the input in $(FUZZ_DIR).
+# Each fuzzer starts from seeds it writes itself (saved states, the shipped presets, short
+# files of each audio format) and runs for FUZZ_SECONDS; the audio-file reader runs once per
+# format (FUZZ_AUDIO_FORMATS). A crash, a hang of more than a second on the audio files, a
+# memory blow-up or a broken invariant stops it and leaves the input in $(FUZZ_DIR).
+FUZZ_AUDIO_FORMATS ?= wav aif flac ogg mp3 m4a
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_FUZZ=ON \
 	    -DHALVO_BUILD_TESTS=OFF -DHALVO_BUILD_BENCHMARKS=OFF -DHALVO_BUILD_TOOLS=OFF $(LAUNCHER) > /dev/null
-	@cmake --build $(FUZZ_DIR) --target HalvoStateFuzzer HalvoPresetFileFuzzer -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) --target HalvoStateFuzzer HalvoPresetFileFuzzer HalvoAudioFileFuzzer -j $(JOBS)
 	@for fuzzer in HalvoStateFuzzer HalvoPresetFileFuzzer; do \
 	    corpus=$(FUZZ_DIR)/corpus/$$fuzzer; mkdir -p $$corpus; \
 	    echo "== $$fuzzer for $(FUZZ_SECONDS) s"; \
 	    ( cd $(FUZZ_DIR) && HALVO_FUZZ_SEED_DIR=corpus/$$fuzzer ASAN_OPTIONS=detect_leaks=0 \
 	      tests/fuzz/$$fuzzer corpus/$$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
 	      -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ) || exit 1; \
+	done
+	@for format in $(FUZZ_AUDIO_FORMATS); do \
+	    corpus=$(FUZZ_DIR)/corpus/HalvoAudioFileFuzzer-$$format; mkdir -p $$corpus; \
+	    echo "== HalvoAudioFileFuzzer on .$$format files for $(FUZZ_SECONDS) s"; \
+	    ( cd $(FUZZ_DIR) && HALVO_FUZZ_SEED_DIR=corpus/HalvoAudioFileFuzzer-$$format HALVO_FUZZ_AUDIO_EXTENSION=.$$format \
+	      ASAN_OPTIONS=detect_leaks=0 tests/fuzz/HalvoAudioFileFuzzer corpus/HalvoAudioFileFuzzer-$$format \
+	      -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 ) || exit 1; \
 	done
 
 presets: deps
