@@ -6,6 +6,7 @@
 //     range,
 //   - blocks of 0 to twice the prepared size, the capture input fed with noise,
 //   - 44.1, 48 and 96 kHz in turn on the same processor,
+//   - now and then a program change from the audio thread,
 //
 // while a second thread does what an editor and a host's message thread do: saves and
 // restores the state, changes programs, makes and removes routes, draws LFO shapes, moves rack
@@ -281,6 +282,11 @@ public:
         {
             const int numSamples = chooseBlockSize();
             automateParameters();
+
+            // Some hosts pass a program change on from the audio thread, while the message
+            // thread restores states.
+            if (pick (500) == 0)
+                processor.setCurrentProgram (pick (processor.getNumPrograms()));
             writeMidi (numSamples);
             buffer.setSize (2, numSamples, false, false, true);
             writeInput (numSamples);
