@@ -13,10 +13,48 @@ void NoteTransposer::reset() noexcept
     soundingAs.fill (notHeld);
 }
 
+bool NoteTransposer::everyHeldKeySoundsAsItself() const noexcept
+{
+    for (size_t i = 0; i < soundingAs.size(); ++i)
+        if (soundingAs[i] != notHeld && soundingAs[i] != (int8_t) (i % 128))
+            return false;
+    return true;
+}
+
+void NoteTransposer::followUnchanged (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 3)
+            continue;
+
+        const int kind = data[0] & 0xf0;
+        const int channelIndex = data[0] & 0x0f;
+        const int key = data[1] & 0x7f;
+
+        if (kind == 0x90 && data[2] > 0)
+            heldAs (channelIndex, key) = (int8_t) key;
+        else if (kind == 0x80 || kind == 0x90)
+            heldAs (channelIndex, key) = notHeld;
+        else if (kind == 0xb0 && (data[1] == 123 || data[1] == 120))
+            for (int k = 0; k < 128; ++k)
+                heldAs (channelIndex, k) = notHeld;
+    }
+}
+
 void NoteTransposer::process (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int semitones) noexcept
 {
     if (midi.isEmpty())
         return;
+
+    // Untransposed, with every held key sounding as itself, the block stays as it is; only the
+    // keys are followed. The rebuild below is for the rest.
+    if (semitones == 0 && everyHeldKeySoundsAsItself())
+    {
+        followUnchanged (midi);
+        return;
+    }
 
     scratch.clear();
 

@@ -27,6 +27,9 @@ public:
     void reset() noexcept;
 
 private:
+    bool everyHeldKeySoundsAsItself() const noexcept;
+    void followUnchanged (const juce::MidiBuffer& midi) noexcept;
+
     static constexpr int8_t notHeld = -1;
     static constexpr int8_t dropped = -2;
 
