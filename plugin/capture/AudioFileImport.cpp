@@ -1,5 +1,6 @@
 #include "capture/AudioFileImport.h"
 
+#include "capture/AudioFileHeader.h"
 #include "capture/FfmpegAudioFormat.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ std::unique_ptr<juce::AudioFormatManager> createFormatManager()
     return manager;
 }
 
-Result readMono (juce::AudioFormatReader& reader)
+Result readMono (juce::AudioFormatReader& reader, juce::int64 maxFrames)
 {
     const auto sampleRate = reader.sampleRate;
     const auto numChannels = (int) reader.numChannels;
@@ -97,7 +98,7 @@ Result readMono (juce::AudioFormatReader& reader)
     if (sampleRate > maxSampleRate)
         return failure (Status::unreadable);
 
-    const auto limit = (juce::int64) (sampleRate * maxSecondsRead);
+    const auto limit = std::min ((juce::int64) (sampleRate * maxSecondsRead), maxFrames);
     const auto numSamples = (int) std::min (reader.lengthInSamples, limit);
 
     if (numSamples <= 0)
@@ -143,6 +144,19 @@ Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManage
     if (! isRegularFile (file))
         return failure (Status::unreadable, file);
 
+    // An uncompressed file is judged by its own header first, and read no further than its
+    // bytes reach.
+    auto maxFrames = std::numeric_limits<juce::int64>::max();
+    if (auto stream = file.createInputStream())
+        if (const auto header = PcmHeader::read (*stream))
+        {
+            if (header->numChannels < 1 || header->numChannels > maxChannels
+                || header->bitsPerSample < 1 || header->bitsPerSample > maxBitsPerSample)
+                return failure (Status::unreadable, file);
+
+            maxFrames = file.getSize() / header->bytesPerFrame();
+        }
+
     // Formats are tried in their registration order. Each one that claims the extension gets a
     // fresh stream; one that cannot open it or that refuses its contents passes to the next.
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -165,7 +179,7 @@ Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManage
     if (reader == nullptr)
         return failure (Status::unreadable, file);
 
-    auto result = readMono (*reader);
+    auto result = readMono (*reader, maxFrames);
     result.file = file;
     return result;
 }

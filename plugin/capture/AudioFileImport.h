@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 
 namespace halvo
@@ -69,18 +70,23 @@ namespace AudioFileImport
     void registerFormats (juce::AudioFormatManager& manager);
     std::unique_ptr<juce::AudioFormatManager> createFormatManager();
 
-    /** Loads the first supported path of a drop. The formats of `formats` are tried in order;
-        each that claims the file's extension opens its own stream and may refuse it. */
+    /** Loads the first supported path of a drop. An uncompressed WAV or AIFF file whose header
+        declares a frame no recording has is refused before any decoder reads it. Otherwise the
+        formats of `formats` are tried in order; each that claims the file's extension opens its
+        own stream and may refuse it. */
     Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManager& formats);
 
     /** The same with a manager made by createFormatManager() for this one call. */
     Result readDroppedAudio (const juce::StringArray& paths);
 
-    /** Reads at most maxSecondsRead of an open reader and averages its channels. Returns
+    /** Reads at most maxSecondsRead (and at most maxFrames frames: what an uncompressed file's
+        bytes can hold, whatever its header claims) of an open reader and averages its
+        channels. Returns
         `empty` for a reader without samples, channels or a sample rate above 0, `unreadable`
         for a sample rate above maxSampleRate or a frame no recording has (more than
         maxChannels channels, or a sample size of 0 or above maxBitsPerSample bits). */
-    Result readMono (juce::AudioFormatReader& reader);
+    Result readMono (juce::AudioFormatReader& reader,
+                     juce::int64 maxFrames = std::numeric_limits<juce::int64>::max());
 } // namespace AudioFileImport
 
 } // namespace halvo

@@ -211,20 +211,29 @@ TEST_F (AudioFileImportTest, SupportedNameWithoutReadableAudioCannotBeRead)
 
 /** A WAV file of about a hundred bytes whose header declares the given frame layout and far
     more data than it holds. */
-juce::MemoryBlock wavWithLayout (int channels, int bitsPerSample)
+juce::MemoryBlock wavWithLayout (int channels, int bitsPerSample, bool extensible = false)
 {
     juce::MemoryOutputStream out;
     const int blockAlign = channels * ((bitsPerSample + 7) / 8);
     out.write ("RIFF", 4);
     out.writeInt (36 + 64);
     out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (1);  // PCM
+    out.writeInt (extensible ? 40 : 16);
+    out.writeShort ((short) (extensible ? 0xfffe : 1));  // PCM
     out.writeShort ((short) channels);
     out.writeInt (44100);
     out.writeInt (44100 * blockAlign);
     out.writeShort ((short) blockAlign);
     out.writeShort ((short) bitsPerSample);
+    if (extensible)
+    {
+        // Size, valid bits, a stereo channel mask and the PCM sub-format.
+        out.writeShort (22);
+        out.writeShort ((short) bitsPerSample);
+        out.writeInt (3);
+        const unsigned char pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        out.write (pcm, 16);
+    }
     out.write ("data", 4);
     out.writeInt (0x7fff0000);
     for (int i = 0; i < 64; ++i)
@@ -264,6 +273,7 @@ TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnc
         { "channels.wav", wavWithLayout (2881, 16) },
         { "depth.wav", wavWithLayout (1, 65535) },
         { "many.wav", wavWithLayout (4096, 16) },
+        { "extensible.wav", wavWithLayout (300, 16, true) },
         { "channels.aiff", aiffWithLayout (2881, 16) },
         { "depth.aif", aiffWithLayout (1, 32767) },
     };
@@ -280,11 +290,17 @@ TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnc
         EXPECT_EQ (result.errorMessage(), juce::String ("Could not read that audio file."));
     }
 
-    // A plain stereo file of the same making still reads.
-    const auto plain = tempFile ("plain.wav");
-    const auto bytes = wavWithLayout (2, 16);
-    ASSERT_TRUE (plain.replaceWithData (bytes.getData(), bytes.getSize()));
-    EXPECT_EQ (audioimport::readDroppedAudio ({ plain.getFullPathName() }).status, Status::loaded);
+    // A plain stereo file of the same making still reads, and no further than its bytes reach,
+    // however much data its header claims.
+    for (const bool extensible : { false, true })
+    {
+        const auto plain = tempFile (extensible ? "plain-extensible.wav" : "plain.wav");
+        const auto bytes = wavWithLayout (2, 16, extensible);
+        ASSERT_TRUE (plain.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto result = audioimport::readDroppedAudio ({ plain.getFullPathName() });
+        EXPECT_EQ (result.status, Status::loaded);
+        EXPECT_LE (result.mono.getNumSamples(), (int) bytes.getSize() / 4);
+    }
 }
 
 TEST_F (AudioFileImportTest, WavWithoutSamplesIsEmpty)
