@@ -53,7 +53,7 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
     if ((tagIs (outer, "RIFF") || tagIs (outer, "RF64")) && tagIs (kind, "WAVE"))
     {
         if (! findChunk (in, "fmt ", false, start))
-            return std::nullopt;
+            return header;   // a WAVE file without its format: damaged
         in.readShort();   // format tag
         header.numChannels = (juce::uint16) in.readShort();
         in.readInt();     // sample rate
@@ -64,7 +64,7 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
     else if (tagIs (outer, "FORM") && tagIs (kind, "AIFF"))
     {
         if (! findChunk (in, "COMM", true, start))
-            return std::nullopt;
+            return header;
         header.numChannels = (juce::uint16) in.readShortBigEndian();
         in.readIntBigEndian();   // frames
         header.bitsPerSample = (juce::uint16) in.readShortBigEndian();
@@ -74,8 +74,9 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
         return std::nullopt;
     }
 
-    if (in.isExhausted())
-        return std::nullopt;
+    // A header cut short is as damaged as a missing one.
+    if (in.getPosition() > in.getTotalLength())
+        return PcmHeader();
 
     return header;
 }

@@ -21,8 +21,8 @@ struct PcmHeader
 
     /** Reads the header of a RIFF or RF64 WAVE file or of an AIFF file (not AIFF-C, whose
         samples may be compressed) from the stream's current position, looking through the
-        chunks of its first megabyte. Nothing when the stream holds neither, or the header
-        chunk is not found. */
+        chunks of its first megabyte. Nothing when the stream holds neither; a header of no
+        channels when it does but its format chunk is missing or cut short. */
     static std::optional<PcmHeader> read (juce::InputStream&);
 };
 

@@ -71,8 +71,19 @@ bool isSupportedAudioFile (const juce::File& file)
 
 void registerFormats (juce::AudioFormatManager& manager)
 {
-    manager.registerBasicFormats();
-    manager.registerFormat (new FfmpegAudioFormat(), false);
+    // The framework's readers for the uncompressed formats, FLAC and Ogg Vorbis; FFmpeg for
+    // M4A and MP3 (the framework's MP3 decoder reads out of bounds on damaged frames). Only
+    // the start of a file is used, so the FFmpeg readers decode no further than that.
+    manager.registerFormat (new juce::WavAudioFormat(), true);
+    manager.registerFormat (new juce::AiffAudioFormat(), false);
+    manager.registerFormat (new juce::FlacAudioFormat(), false);
+    manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+
+    constexpr double secondsScanned = maxSecondsRead + 1.0;
+    manager.registerFormat (new FfmpegAudioFormat (FfmpegAudioFormat::defaultMaxCachedSamples,
+                                                   FfmpegAudioFormat::Container::m4a, secondsScanned), false);
+    manager.registerFormat (new FfmpegAudioFormat (FfmpegAudioFormat::defaultMaxCachedSamples,
+                                                   FfmpegAudioFormat::Container::mp3, secondsScanned), false);
 }
 
 std::unique_ptr<juce::AudioFormatManager> createFormatManager()

@@ -65,8 +65,9 @@ namespace AudioFileImport
     bool isSupportedAudioFile (const juce::String& path);
     bool isSupportedAudioFile (const juce::File& file);
 
-    /** Registers every format a dropped file may be in, in the order they are tried: JUCE's
-        WAV (the default), AIFF, FLAC, Ogg Vorbis and MP3 readers, then M4A through FFmpeg. */
+    /** Registers every format a dropped file may be in, in the order they are tried: the
+        framework's WAV (the default), AIFF, FLAC and Ogg Vorbis readers, then M4A and MP3
+        through FFmpeg, which decode only the start of a file. */
     void registerFormats (juce::AudioFormatManager& manager);
     std::unique_ptr<juce::AudioFormatManager> createFormatManager();
 

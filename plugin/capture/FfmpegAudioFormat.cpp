@@ -21,7 +21,28 @@ namespace halvo
 
 namespace
 {
-    constexpr const char* m4aFormatName = "M4A file";
+    /** Each container with its name, its file extensions, its FFmpeg demuxer and the codecs it
+        is read for. */
+    struct ContainerInfo
+    {
+        const char* formatName;
+        const char* extensions;
+        const char* demuxer;
+    };
+
+    ContainerInfo infoFor (FfmpegAudioFormat::Container container)
+    {
+        if (container == FfmpegAudioFormat::Container::mp3)
+            return { "MP3 file", ".mp3", "mp3" };
+        return { "M4A file", ".m4a", "mp4" };
+    }
+
+    bool acceptsCodec (FfmpegAudioFormat::Container container, AVCodecID codecId)
+    {
+        if (container == FfmpegAudioFormat::Container::mp3)
+            return codecId == AV_CODEC_ID_MP3;
+        return codecId == AV_CODEC_ID_AAC || codecId == AV_CODEC_ID_ALAC;
+    }
     constexpr int ioBufferBytes = 32768;
 
     // Limits on what the first decoded frame may claim. Higher values come only from damaged
@@ -96,8 +117,9 @@ namespace
     class Decoder
     {
     public:
-        Decoder (juce::InputStream& stream, juce::int64 origin)
-            : source { stream, origin }
+        Decoder (juce::InputStream& stream, juce::int64 origin, FfmpegAudioFormat::Container containerToRead)
+            : source { stream, origin },
+              container (containerToRead)
         {
             opened = stream.setPosition (origin) && open();
         }
@@ -217,10 +239,14 @@ namespace
             format->pb = io;
             format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-            // Only the MP4 demuxer: this format claims .m4a files, and letting FFmpeg guess
-            // would have it read whatever else a stream happens to hold.
-            if (avformat_open_input (&format, "", av_find_input_format ("mp4"), nullptr) < 0)
+            // Only the container's own demuxer: letting FFmpeg guess would have it read
+            // whatever else a stream happens to hold.
+            if (avformat_open_input (&format, "", av_find_input_format (infoFor (container).demuxer), nullptr) < 0)
                 return false;  // the context has been freed and reset by FFmpeg
+
+            // An MP3 stream says what it is only in its frames, which the demuxer reads here.
+            if (container == FfmpegAudioFormat::Container::mp3 && avformat_find_stream_info (format, nullptr) < 0)
+                return false;
 
             streamIndex = av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 
@@ -234,7 +260,7 @@ namespace
             const auto* stream = format->streams[streamIndex];
             const auto codecId = stream->codecpar->codec_id;
 
-            if (codecId != AV_CODEC_ID_AAC && codecId != AV_CODEC_ID_ALAC)
+            if (! acceptsCodec (container, codecId))
                 return false;
 
             const auto* decoderCodec = avcodec_find_decoder (codecId);
@@ -380,15 +406,19 @@ namespace
         juce::AudioBuffer<float> block;
 
         bool opened = false, failed = false, inputEnded = false, finished = false;
+        FfmpegAudioFormat::Container container;
     };
 
     //==============================================================================
     class FfmpegReader final : public juce::AudioFormatReader
     {
     public:
-        FfmpegReader (juce::InputStream* stream, juce::int64 maxCachedSamplesToUse)
-            : juce::AudioFormatReader (stream, m4aFormatName),
+        FfmpegReader (juce::InputStream* stream, FfmpegAudioFormat::Container containerToRead,
+                      juce::int64 maxCachedSamplesToUse, double maxSecondsScannedToUse)
+            : juce::AudioFormatReader (stream, infoFor (containerToRead).formatName),
               origin (stream->getPosition()),
+              container (containerToRead),
+              maxSecondsScanned (maxSecondsScannedToUse),
               maxCachedSamples (std::max (juce::int64 (0), maxCachedSamplesToUse))
         {
             bitsPerSample = 32;
@@ -402,12 +432,12 @@ namespace
             False when the stream is not M4A audio this reader can decode. */
         bool scan()
         {
-            Decoder pass (*input, origin);
+            Decoder pass (*input, origin, container);
 
             if (! pass.isOpen())
                 return false;
 
-            juce::int64 total = 0, maxFrames = 0, cacheFrames = 0;
+            juce::int64 total = 0, maxFrames = 0, cacheFrames = 0, scanLimit = 0;
 
             while (const auto frames = pass.decodeNext())
             {
@@ -416,6 +446,7 @@ namespace
                     numChannels = (unsigned int) pass.getNumChannels();
                     sampleRate = pass.getSampleRate();
                     maxFrames = (juce::int64) (sampleRate * FfmpegAudioFormat::maxDurationSeconds);
+                    scanLimit = (juce::int64) std::ceil (sampleRate * std::max (0.0, maxSecondsScanned));
                     cacheFrames = maxCachedSamples / (juce::int64) numChannels;
                     cache.resize (numChannels);
                 }
@@ -429,6 +460,10 @@ namespace
                 }
 
                 total += frames;
+
+                // A reader for the start of a file goes no further than that start.
+                if (total >= scanLimit)
+                    break;
 
                 if (total > maxFrames)
                     return false;
@@ -517,7 +552,7 @@ namespace
             if (decoder == nullptr || position < blockStart)
             {
                 decoder.reset();
-                decoder = std::make_unique<Decoder> (*input, origin);
+                decoder = std::make_unique<Decoder> (*input, origin, container);
                 blockStart = 0;
                 blockFrames = 0;
             }
@@ -558,6 +593,8 @@ namespace
         }
 
         const juce::int64 origin;
+        const FfmpegAudioFormat::Container container;
+        const double maxSecondsScanned;
         const juce::int64 maxCachedSamples;
 
         std::vector<std::vector<float>> cache;
@@ -570,9 +607,11 @@ namespace
 } // namespace
 
 //==============================================================================
-FfmpegAudioFormat::FfmpegAudioFormat (juce::int64 maxCachedSamplesToUse)
-    : juce::AudioFormat (m4aFormatName, ".m4a"),
-      maxCachedSamples (maxCachedSamplesToUse)
+FfmpegAudioFormat::FfmpegAudioFormat (juce::int64 maxCachedSamplesToUse, Container containerToRead, double maxSecondsScannedToUse)
+    : juce::AudioFormat (infoFor (containerToRead).formatName, infoFor (containerToRead).extensions),
+      container (containerToRead),
+      maxCachedSamples (maxCachedSamplesToUse),
+      maxSecondsScanned (maxSecondsScannedToUse)
 {
 }
 
@@ -590,7 +629,7 @@ juce::AudioFormatReader* FfmpegAudioFormat::createReaderFor (juce::InputStream* 
     if (sourceStream == nullptr)
         return nullptr;
 
-    auto reader = std::make_unique<FfmpegReader> (sourceStream, maxCachedSamples);
+    auto reader = std::make_unique<FfmpegReader> (sourceStream, container, maxCachedSamples, maxSecondsScanned);
 
     if (reader->scan())
         return reader.release();

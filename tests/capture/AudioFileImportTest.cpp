@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P (
         // The container's duration trims the AAC encoder's padding, so the length is exact.
         EncodedFileCase { "AacInMp4", "sine440-aac.m4a", 44100.0, 44100, 0 },
         EncodedFileCase { "AlacInMp4", "sine440-alac.m4a", 22050.0, 11025, 0 },
-        // JUCE's MP3 reader keeps the decoder delay and the last frame's padding.
+        // The MP3 stream may keep the decoder's delay and the last frame's padding.
         EncodedFileCase { "Mp3", "sine440.mp3", 44100.0, 44100, 2 * 1152 }),
     halvo::test::NameFromField {});
 
@@ -647,6 +647,39 @@ Channels readRange (juce::AudioFormatReader& reader, juce::int64 start, int coun
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         channels.emplace_back (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + count);
     return channels;
+}
+
+// A drop uses only a file's first seconds: its reader decodes no further, so an hour-long file
+// is not decoded whole before the drop can be answered.
+TEST (AudioFileImportFfmpegReader, AReaderForTheStartStopsThere)
+{
+    struct Case { const char* file; FfmpegAudioFormat::Container container; const char* formatName; };
+    const Case cases[] = {
+        { "sine440-aac.m4a", FfmpegAudioFormat::Container::m4a, "M4A file" },
+        { "sine440.mp3", FfmpegAudioFormat::Container::mp3, "MP3 file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        FfmpegAudioFormat whole (FfmpegAudioFormat::defaultMaxCachedSamples, c.container);
+        FfmpegAudioFormat start (FfmpegAudioFormat::defaultMaxCachedSamples, c.container, 0.25);
+        std::unique_ptr<juce::AudioFormatReader> wholeReader (whole.createReaderFor (testDataFile (c.file).createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> startReader (start.createReaderFor (testDataFile (c.file).createInputStream().release(), true));
+        ASSERT_NE (wholeReader, nullptr);
+        ASSERT_NE (startReader, nullptr);
+        EXPECT_EQ (startReader->getFormatName(), juce::String (c.formatName));
+
+        EXPECT_GE (wholeReader->lengthInSamples, 44100 - 2 * 1152);
+        EXPECT_GE (startReader->lengthInSamples, 44100 / 4);
+        EXPECT_LT (startReader->lengthInSamples, 44100 / 4 + 4096) << "one decoded frame past the limit at most";
+    }
+
+    // Each container's reader refuses the other's files.
+    FfmpegAudioFormat mp3 (FfmpegAudioFormat::defaultMaxCachedSamples, FfmpegAudioFormat::Container::mp3);
+    auto stream = testDataFile ("sine440-aac.m4a").createInputStream();
+    std::unique_ptr<juce::AudioFormatReader> refused (mp3.createReaderFor (stream.get(), false));
+    EXPECT_EQ (refused, nullptr);
 }
 
 TEST (AudioFileImportM4aReader, ReaderGivesTheTrueLengthAndSilencePastIt)
