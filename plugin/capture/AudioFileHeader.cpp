@@ -19,22 +19,31 @@ namespace
         return std::memcmp (tag, expected, 4) == 0;
     }
 
-    /** Walks the chunks after a RIFF or FORM header to the one named, leaving the stream at its
-        contents; chunk sizes are little-endian for RIFF, big-endian for FORM. */
-    bool findChunk (juce::InputStream& in, const char* name, bool bigEndian, juce::int64 start)
+    bool isPlausible (const PcmHeader& header)
     {
-        char tag[4];
-        while (in.getPosition() - start < maxBytesSearched && readTag (in, tag))
+        return header.numChannels > 0 && header.bitsPerSample > 0;
+    }
+
+    /** Reads the frame layout from a format chunk's contents. */
+    PcmHeader readFormat (juce::InputStream& in, bool aiff)
+    {
+        PcmHeader header;
+        if (aiff)
         {
-            const auto size = (juce::int64) (juce::uint32) (bigEndian ? in.readIntBigEndian() : in.readInt());
-            if (in.isExhausted())
-                return false;
-            if (tagIs (tag, name))
-                return true;
-            if (! in.setPosition (in.getPosition() + size + (size & 1)))
-                return false;
+            header.numChannels = (juce::uint16) in.readShortBigEndian();
+            in.readIntBigEndian();   // frames
+            header.bitsPerSample = (juce::uint16) in.readShortBigEndian();
         }
-        return false;
+        else
+        {
+            in.readShort();   // format tag
+            header.numChannels = (juce::uint16) in.readShort();
+            in.readInt();     // sample rate
+            in.readInt();     // bytes per second
+            in.readShort();   // block align
+            header.bitsPerSample = (juce::uint16) in.readShort();
+        }
+        return header;
     }
 } // namespace
 
@@ -48,37 +57,38 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
     if (! readTag (in, kind))
         return std::nullopt;
 
-    PcmHeader header;
-
-    if ((tagIs (outer, "RIFF") || tagIs (outer, "RF64")) && tagIs (kind, "WAVE"))
-    {
-        if (! findChunk (in, "fmt ", false, start))
-            return header;   // a WAVE file without its format: damaged
-        in.readShort();   // format tag
-        header.numChannels = (juce::uint16) in.readShort();
-        in.readInt();     // sample rate
-        in.readInt();     // bytes per second
-        in.readShort();   // block align
-        header.bitsPerSample = (juce::uint16) in.readShort();
-    }
-    else if (tagIs (outer, "FORM") && tagIs (kind, "AIFF"))
-    {
-        if (! findChunk (in, "COMM", true, start))
-            return header;
-        header.numChannels = (juce::uint16) in.readShortBigEndian();
-        in.readIntBigEndian();   // frames
-        header.bitsPerSample = (juce::uint16) in.readShortBigEndian();
-    }
-    else
-    {
+    const bool wave = (tagIs (outer, "RIFF") || tagIs (outer, "RF64")) && tagIs (kind, "WAVE");
+    const bool aiff = tagIs (outer, "FORM") && tagIs (kind, "AIFF");
+    if (! wave && ! aiff)
         return std::nullopt;
+
+    // Decoders read every format chunk they meet and keep the last, so every one is looked at:
+    // one that is cut short or declares no frame makes the whole file damaged.
+    const auto* formatTag = wave ? "fmt " : "COMM";
+    std::optional<PcmHeader> found;
+    char tag[4];
+
+    while (in.getPosition() - start < maxBytesSearched && readTag (in, tag))
+    {
+        const auto size = (juce::int64) (juce::uint32) (aiff ? in.readIntBigEndian() : in.readInt());
+        const auto contents = in.getPosition();
+        if (contents > in.getTotalLength())
+            break;
+
+        if (tagIs (tag, formatTag))
+        {
+            const auto header = readFormat (in, aiff);
+            if (in.getPosition() > in.getTotalLength() || ! isPlausible (header))
+                return PcmHeader();
+            found = header;
+        }
+
+        if (! in.setPosition (contents + size + (size & 1)) || in.getPosition() != contents + size + (size & 1))
+            break;
     }
 
-    // A header cut short is as damaged as a missing one.
-    if (in.getPosition() > in.getTotalLength())
-        return PcmHeader();
-
-    return header;
+    // A WAVE or AIFF file without its format: damaged.
+    return found.value_or (PcmHeader());
 }
 
 } // namespace halvo

@@ -241,6 +241,20 @@ juce::MemoryBlock wavWithLayout (int channels, int bitsPerSample, bool extensibl
     return out.getMemoryBlock();
 }
 
+/** A WAV file with a plausible format chunk followed by a second, extensible one declaring
+    hundreds of channels: decoders keep the last format they meet, and the framework's builds
+    an impossible channel set from this one (undefined behaviour a sanitizer reports). */
+juce::MemoryBlock wavWithASecondFormat()
+{
+    const auto plain = wavWithLayout (2, 16);
+    const auto hostile = wavWithLayout (300, 16, true);
+    juce::MemoryOutputStream out;
+    out.write (plain.getData(), 12 + 8 + 16);                                          // RIFF, WAVE and the first fmt chunk
+    out.write (static_cast<const char*> (hostile.getData()) + 12, 8 + 40);             // the second fmt chunk
+    out.write (static_cast<const char*> (plain.getData()) + 36, plain.getSize() - 36); // data
+    return out.getMemoryBlock();
+}
+
 /** An AIFF file of about a hundred bytes whose header declares the given frame layout and a
     thousand frames. */
 juce::MemoryBlock aiffWithLayout (int channels, int bitsPerSample)
@@ -274,6 +288,7 @@ TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnc
         { "depth.wav", wavWithLayout (1, 65535) },
         { "many.wav", wavWithLayout (4096, 16) },
         { "extensible.wav", wavWithLayout (300, 16, true) },
+        { "second-format.wav", wavWithASecondFormat() },
         { "channels.aiff", aiffWithLayout (2881, 16) },
         { "depth.aif", aiffWithLayout (1, 32767) },
     };
