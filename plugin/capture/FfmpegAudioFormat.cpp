@@ -5,6 +5,7 @@ extern "C"
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
@@ -613,6 +614,10 @@ FfmpegAudioFormat::FfmpegAudioFormat (juce::int64 maxCachedSamplesToUse, Contain
       maxCachedSamples (maxCachedSamplesToUse),
       maxSecondsScanned (maxSecondsScannedToUse)
 {
+    // A damaged file is answered by a refusal, not by lines on the terminal: FFmpeg's own
+    // messages about it go nowhere.
+    static const bool quiet = [] { av_log_set_level (AV_LOG_QUIET); return true; }();
+    (void) quiet;
 }
 
 FfmpegAudioFormat::~FfmpegAudioFormat() = default;
