@@ -1,5 +1,6 @@
 #include "capture/AudioFileHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace halvo
@@ -62,8 +63,9 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
     if (! wave && ! aiff)
         return std::nullopt;
 
-    // Decoders read every format chunk they meet and keep the last, so every one is looked at:
-    // one that is cut short or declares no frame makes the whole file damaged.
+    // Decoders read every format chunk they meet (and act on each), so every one is looked at:
+    // one that is cut short or declares no frame makes the whole file damaged, and the
+    // largest channel count and sample size among them stand for the file.
     const auto* formatTag = wave ? "fmt " : "COMM";
     std::optional<PcmHeader> found;
     char tag[4];
@@ -80,7 +82,12 @@ std::optional<PcmHeader> PcmHeader::read (juce::InputStream& in)
             const auto header = readFormat (in, aiff);
             if (in.getPosition() > in.getTotalLength() || ! isPlausible (header))
                 return PcmHeader();
-            found = header;
+
+            // The largest frame any of them declares is the one to judge the file by.
+            if (! found.has_value())
+                found = header;
+            found->numChannels = std::max (found->numChannels, header.numChannels);
+            found->bitsPerSample = std::max (found->bitsPerSample, header.bitsPerSample);
         }
 
         if (! in.setPosition (contents + size + (size & 1)) || in.getPosition() != contents + size + (size & 1))

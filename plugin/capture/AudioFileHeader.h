@@ -21,8 +21,10 @@ struct PcmHeader
 
     /** Reads the header of a RIFF or RF64 WAVE file or of an AIFF file (not AIFF-C, whose
         samples may be compressed) from the stream's current position, looking through the
-        chunks of its first megabyte. Nothing when the stream holds neither; a header of no
-        channels when it does but its format chunk is missing or cut short. */
+        chunks of its first megabyte. A file may hold several format chunks (decoders act on
+        each): the largest channel count and sample size among them are given. Nothing when the
+        stream holds neither kind of file; a header of no channels when it does but a format
+        chunk is missing, cut short or declares no frame. */
     static std::optional<PcmHeader> read (juce::InputStream&);
 };
 

@@ -241,16 +241,17 @@ juce::MemoryBlock wavWithLayout (int channels, int bitsPerSample, bool extensibl
     return out.getMemoryBlock();
 }
 
-/** A WAV file with a plausible format chunk followed by a second, extensible one declaring
-    hundreds of channels: decoders keep the last format they meet, and the framework's builds
-    an impossible channel set from this one (undefined behaviour a sanitizer reports). */
+/** A WAV file with a hostile format chunk between two plausible ones: an extensible format
+    declaring hundreds of channels, from which the framework's decoder builds an impossible
+    channel set (undefined behaviour a sanitizer reports) before the last format replaces it. */
 juce::MemoryBlock wavWithASecondFormat()
 {
     const auto plain = wavWithLayout (2, 16);
     const auto hostile = wavWithLayout (300, 16, true);
     juce::MemoryOutputStream out;
     out.write (plain.getData(), 12 + 8 + 16);                                          // RIFF, WAVE and the first fmt chunk
-    out.write (static_cast<const char*> (hostile.getData()) + 12, 8 + 40);             // the second fmt chunk
+    out.write (static_cast<const char*> (hostile.getData()) + 12, 8 + 40);             // the hostile fmt chunk
+    out.write (static_cast<const char*> (plain.getData()) + 12, 8 + 16);               // the first again
     out.write (static_cast<const char*> (plain.getData()) + 36, plain.getSize() - 36); // data
     return out.getMemoryBlock();
 }
