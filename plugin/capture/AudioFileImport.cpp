@@ -1,7 +1,7 @@
 #include "capture/AudioFileImport.h"
 
-#include "capture/AudioFileHeader.h"
 #include "capture/FfmpegAudioFormat.h"
+#include "capture/UncompressedAudioFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -142,6 +142,36 @@ Result readMono (juce::AudioFormatReader& reader, juce::int64 maxFrames)
     return result;
 }
 
+namespace
+{
+    Result readUncompressed (const UncompressedAudioFile& uncompressed, std::unique_ptr<juce::InputStream> stream,
+                             const juce::File& file)
+    {
+        // As with every format, the name says what the file must be.
+        const auto extension = file.getFileExtension().toLowerCase();
+        const bool named = uncompressed.getKind() == UncompressedAudioFile::Kind::wave ? extension == ".wav"
+                                                                                      : (extension == ".aif" || extension == ".aiff");
+
+        const auto& frame = uncompressed.getFrame();
+        if (! named || ! uncompressed.isUsable() || frame.numChannels > maxChannels || frame.bitsPerSample > maxBitsPerSample)
+            return failure (Status::unreadable, file);
+
+        std::unique_ptr<juce::AudioFormat> format;
+        if (uncompressed.getKind() == UncompressedAudioFile::Kind::wave)
+            format = std::make_unique<juce::WavAudioFormat>();
+        else
+            format = std::make_unique<juce::AiffAudioFormat>();
+
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (uncompressed.cleanStream (std::move (stream)).release(), true));
+        if (reader == nullptr)
+            return failure (Status::unreadable, file);
+
+        auto result = readMono (*reader, uncompressed.maxFrames());
+        result.file = file;
+        return result;
+    }
+} // namespace
+
 Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManager& formats)
 {
     const auto chosen = std::find_if (paths.begin(), paths.end(),
@@ -155,18 +185,11 @@ Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManage
     if (! isRegularFile (file))
         return failure (Status::unreadable, file);
 
-    // An uncompressed file is judged by its own header first, and read no further than its
-    // bytes reach.
-    auto maxFrames = std::numeric_limits<juce::int64>::max();
+    // An uncompressed WAV or AIFF file is judged by its own chunks first, and its decoder sees
+    // nothing but its format and its samples.
     if (auto stream = file.createInputStream())
-        if (const auto header = PcmHeader::read (*stream))
-        {
-            if (header->numChannels < 1 || header->numChannels > maxChannels
-                || header->bitsPerSample < 1 || header->bitsPerSample > maxBitsPerSample)
-                return failure (Status::unreadable, file);
-
-            maxFrames = file.getSize() / header->bytesPerFrame();
-        }
+        if (const auto uncompressed = UncompressedAudioFile::scan (*stream))
+            return readUncompressed (*uncompressed, std::move (stream), file);
 
     // Formats are tried in their registration order. Each one that claims the extension gets a
     // fresh stream; one that cannot open it or that refuses its contents passes to the next.
@@ -190,7 +213,7 @@ Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManage
     if (reader == nullptr)
         return failure (Status::unreadable, file);
 
-    auto result = readMono (*reader, maxFrames);
+    auto result = readMono (*reader);
     result.file = file;
     return result;
 }

@@ -71,10 +71,12 @@ namespace AudioFileImport
     void registerFormats (juce::AudioFormatManager& manager);
     std::unique_ptr<juce::AudioFormatManager> createFormatManager();
 
-    /** Loads the first supported path of a drop. An uncompressed WAV or AIFF file whose header
-        declares a frame no recording has is refused before any decoder reads it. Otherwise the
-        formats of `formats` are tried in order; each that claims the file's extension opens its
-        own stream and may refuse it. */
+    /** Loads the first supported path of a drop. An uncompressed WAV or AIFF file (whatever
+        its extension) is judged by its own chunks: one whose format chunks declare a frame no
+        recording has, or that lacks its format or samples, is refused before any decoder reads
+        it, and its decoder sees only its format and its samples (UncompressedAudioFile).
+        Otherwise the formats of `formats` are tried in order; each that claims the file's
+        extension opens its own stream and may refuse it. */
     Result readDroppedAudio (const juce::StringArray& paths, juce::AudioFormatManager& formats);
 
     /** The same with a manager made by createFormatManager() for this one call. */

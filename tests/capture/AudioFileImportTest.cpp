@@ -319,6 +319,69 @@ TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnc
     }
 }
 
+// Chunks a drop never needs can make the framework's decoders loop for a minute over a file of
+// a few hundred bytes; only the format and the samples reach them now.
+TEST_F (AudioFileImportTest, MetadataChunksClaimingMillionsOfEntriesAreNotRead)
+{
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (4 + 24 + 8 + 64 + 36);
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (1);
+    wav.writeShort (2);
+    wav.writeInt (44100);
+    wav.writeInt (44100 * 4);
+    wav.writeShort (4);
+    wav.writeShort (16);
+    wav.write ("data", 4);
+    wav.writeInt (64);
+    for (int i = 0; i < 32; ++i)
+        wav.writeShort ((short) (i * 500));
+    wav.write ("cue ", 4);     // a cue list of 16 MB and two billion points, in a few bytes
+    wav.writeInt (0x01000000);
+    wav.writeInt (0x7fffffff);
+    for (int i = 0; i < 6; ++i)
+        wav.writeInt (i);
+
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian (4 + 8 + 10 + 26 + 16 + 64);
+    aiff.write ("AIFFCOMT", 8);   // comments: claims 49087, holds none
+    aiff.writeIntBigEndian (2);
+    aiff.writeShortBigEndian ((short) 0xbfbf);
+    aiff.write ("COMM", 4);
+    aiff.writeIntBigEndian (18);
+    aiff.writeShortBigEndian (1);
+    aiff.writeIntBigEndian (32);
+    aiff.writeShortBigEndian (16);
+    const unsigned char rate44100[10] = { 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0 };
+    aiff.write (rate44100, 10);
+    aiff.write ("SSND", 4);
+    aiff.writeIntBigEndian (8 + 64);
+    aiff.writeIntBigEndian (0);
+    aiff.writeIntBigEndian (0);
+    for (int i = 0; i < 32; ++i)
+        aiff.writeShortBigEndian ((short) (i * 500));
+
+    struct Case { const char* name; juce::MemoryBlock bytes; int frames; };
+    const Case cases[] = { { "cues.wav", wav.getMemoryBlock(), 16 }, { "comments.aiff", aiff.getMemoryBlock(), 32 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = tempFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        // The cue list kept this call busy for a minute before.
+        const auto result = audioimport::readDroppedAudio ({ file.getFullPathName() });
+        ASSERT_EQ (result.status, Status::loaded) << result.errorMessage();
+        EXPECT_EQ (result.mono.getNumSamples(), c.frames);
+        EXPECT_EQ (result.sampleRate, 44100.0);
+        EXPECT_GT (std::abs (result.mono.getSample (0, c.frames - 1)), 0.1f) << "the samples are read";
+    }
+}
+
 TEST_F (AudioFileImportTest, WavWithoutSamplesIsEmpty)
 {
     const auto file = tempFile ("silence.wav");
