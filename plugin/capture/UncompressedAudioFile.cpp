@@ -147,7 +147,8 @@ std::optional<UncompressedAudioFile> UncompressedAudioFile::scan (juce::InputStr
 
             file.frame.numChannels = std::max (file.frame.numChannels, declared.numChannels);
             file.frame.bitsPerSample = std::max (file.frame.bitsPerSample, declared.bitsPerSample);
-            file.formatChunk = chunk;
+            if (whole)
+                file.formatChunk.swapWith (chunk);
             formatFound = true;
         }
         else if (tagIs (tag, samplesTag) && ! samplesFound)
@@ -195,7 +196,8 @@ std::unique_ptr<juce::InputStream> UncompressedAudioFile::cleanStream (std::uniq
     head.write (aiff ? "AIFF" : "WAVE", 4);
     head.write (aiff ? "COMM" : "fmt ", 4);
     writeSize (formatSize);
-    head << formatChunk;
+    if (formatSize > 0)
+        head.write (formatChunk.getData(), (size_t) formatSize);
     if (formatPadding != 0)
         head.writeByte (0);
     head.write (aiff ? "SSND" : "data", 4);
