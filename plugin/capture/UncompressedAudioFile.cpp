@@ -34,7 +34,7 @@ namespace
             frame.numChannels = (juce::uint16) in.readShortBigEndian();
             in.readIntBigEndian();   // frames
             frame.bitsPerSample = (juce::uint16) in.readShortBigEndian();
-            return contents.getSize() >= 18 ? frame : UncompressedAudioFile::Frame();
+            return contents.getSize() >= 18 ? frame : UncompressedAudioFile::Frame();   // AIFF-C adds its compression
         }
 
         in.readShort();   // format tag
@@ -115,8 +115,12 @@ std::optional<UncompressedAudioFile> UncompressedAudioFile::scan (juce::InputStr
     UncompressedAudioFile file;
     if ((tagIs (outer, "RIFF") || tagIs (outer, "RF64")) && tagIs (kindTag, "WAVE"))
         file.kind = Kind::wave;
-    else if (tagIs (outer, "FORM") && tagIs (kindTag, "AIFF"))
+    else if (tagIs (outer, "FORM") && (tagIs (kindTag, "AIFF") || tagIs (kindTag, "AIFC")))
+    {
+        // AIFF-C as the decoder reads it holds uncompressed samples too (or is refused by it).
         file.kind = Kind::aiff;
+        file.aifc = tagIs (kindTag, "AIFC");
+    }
     else
         return std::nullopt;
 
@@ -193,7 +197,7 @@ std::unique_ptr<juce::InputStream> UncompressedAudioFile::cleanStream (std::uniq
 
     head.write (aiff ? "FORM" : "RIFF", 4);
     writeSize (bodySize);
-    head.write (aiff ? "AIFF" : "WAVE", 4);
+    head.write (aiff ? (aifc ? "AIFC" : "AIFF") : "WAVE", 4);
     head.write (aiff ? "COMM" : "fmt ", 4);
     writeSize (formatSize);
     if (formatSize > 0)

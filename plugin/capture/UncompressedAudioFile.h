@@ -35,9 +35,10 @@ public:
         int bytes() const noexcept { return numChannels * ((bitsPerSample + 7) / 8); }
     };
 
-    /** Walks the chunks of a RIFF or RF64 WAVE file or of an AIFF file (not AIFF-C, whose
-        samples may be compressed) from the stream's current position, within its first
-        megabyte. Nothing when the stream holds neither kind of file. */
+    /** Walks the chunks of a RIFF or RF64 WAVE file or of an AIFF or AIFF-C file from the
+        stream's current position, within its first megabyte. Nothing when the stream holds
+        neither kind of file. (The decoder reads AIFF-C only with uncompressed samples, so the
+        frame is the same measure for it.) */
     static std::optional<UncompressedAudioFile> scan (juce::InputStream&);
 
     Kind getKind() const noexcept { return kind; }
@@ -56,6 +57,7 @@ public:
 
 private:
     Kind kind = Kind::wave;
+    bool aifc = false;
     Frame frame;
     bool usable = false;
     juce::MemoryBlock formatChunk;      // the last format chunk's contents

@@ -290,6 +290,9 @@ TEST_F (AudioFileImportTest, HeadersDeclaringFramesNoRecordingHasAreRefusedAtOnc
         { "many.wav", wavWithLayout (4096, 16) },
         { "extensible.wav", wavWithLayout (300, 16, true) },
         { "second-format.wav", wavWithASecondFormat() },
+        // 31 bytes of AIFF-C claiming 16 million frames of 31 channels and holding no samples
+        // at all: it was read as ten seconds of sound.
+        { "no-samples.aif", juce::MemoryBlock ("FORM\0\0\x01\x38" "AIFCCOMM\0\0\0\x12\0\x1f\x01\0\0\0\0\x08\x40\x15\x0f", 31) },
         { "channels.aiff", aiffWithLayout (2881, 16) },
         { "depth.aif", aiffWithLayout (1, 32767) },
     };
