@@ -1,52 +1,18 @@
 #include "parameters/ParameterIds.h"
+#include "support/AllocationCounting.h"
 #include "support/EditorTestSupport.h"
 #include "support/ProcessorTestHelpers.h"
 #include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include <atomic>
 #include <cmath>
-#include <thread>
-#include <cstdlib>
 #include <iterator>
-#include <new>
+#include <thread>
 
-// Every allocation made on a thread that is counting is tallied. Replacing the global
-// operators affects the whole executable, which is why this test runs on its own.
 namespace
 {
-    thread_local bool countingThisThread = false;
-    std::atomic<int> allocationsWhileCounting { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (countingThisThread)
-            allocationsWhileCounting.fetch_add (1);
-
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    /** Counts the allocations the current thread makes while it lives. */
-    struct AllocationCounter
-    {
-        AllocationCounter()
-        {
-            allocationsWhileCounting = 0;
-            countingThisThread = true;
-        }
-        ~AllocationCounter() { countingThisThread = false; }
-        int count() const { return allocationsWhileCounting.load(); }
-    };
+    using AllocationCounter = halvo::test::allocations::Counter;
 } // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {

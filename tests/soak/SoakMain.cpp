@@ -22,6 +22,7 @@
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "modulation/ModulationNames.h"
+#include "support/AllocationCounting.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,37 +38,9 @@
 #include <thread>
 #include <vector>
 
-//==============================================================================
-// Every allocation the audio thread makes while a block runs is counted. Replacing the global
-// operators affects the whole program, which is why the soak is a program of its own.
-namespace
-{
-    thread_local bool countingThisThread = false;
-    std::atomic<long> allocationsWhileCounting { 0 };
-    bool abortOnAllocation = false;   // --abort-on-allocation: stop where it happens, for a debugger
-
-    void* allocate (std::size_t size)
-    {
-        if (countingThisThread)
-        {
-            allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
-            if (abortOnAllocation)
-                std::abort();
-        }
-
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+// Every allocation the audio thread makes while a block runs is counted (the replacement of the
+// global operators is why the soak is a program of its own).
+namespace allocations = halvo::test::allocations;
 
 namespace
 {
@@ -98,7 +71,7 @@ Options parseOptions (int argc, char** argv)
         else if (argument == "--seed" && hasValue)
             options.seed = (uint32_t) std::strtoul (argv[++i], nullptr, 10);
         else if (argument == "--abort-on-allocation")
-            abortOnAllocation = true;
+            allocations::abortWhenCounted = true;
         else
         {
             std::fprintf (stderr, "usage: HalvoSoak [--seconds N] [--seed S] [--abort-on-allocation]\n");
@@ -291,12 +264,14 @@ public:
             buffer.setSize (2, numSamples, false, false, true);
             writeInput (numSamples);
 
-            allocationsWhileCounting.store (0);
-            countingThisThread = true;
             const auto started = Clock::now();
-            processor.processBlock (buffer, midi);
+            long allocated = 0;
+            {
+                const allocations::Counter counter;
+                processor.processBlock (buffer, midi);
+                allocated = counter.count();
+            }
             const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
-            countingThisThread = false;
 
             ++report.blocks;
             if (numSamples == 0)
@@ -317,7 +292,7 @@ public:
                 }
             }
 
-            if (const auto problem = checkBlock (numSamples); problem != nullptr)
+            if (const auto problem = checkBlock (numSamples, allocated); problem != nullptr)
             {
                 std::printf ("FAILED at %.0f Hz, block %ld (%d samples): %s\n", sampleRate, block, numSamples, problem);
                 report.failed = true;
@@ -404,9 +379,9 @@ private:
                 buffer.setSample (channel, i, (unit() - 0.5f) * 0.5f);
     }
 
-    const char* checkBlock (int numSamples) const
+    const char* checkBlock (int numSamples, long allocated) const
     {
-        if (allocationsWhileCounting.load() != 0)
+        if (allocated != 0)
             return "the block allocated memory";
 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
