@@ -12,8 +12,9 @@ namespace halvo
 
 /** Turns files dropped on the editor into a mono sound for the capture engine.
 
-    Everything here runs on the message thread and blocks while the file is decoded; a
-    damaged or hostile file ends in one of the error outcomes, never in a crash or a hang. */
+    A call blocks while the file is decoded, so the capture session makes it on a worker
+    thread; a format manager is used by one thread at a time. A damaged or hostile file ends
+    in one of the error outcomes, never in a crash or a hang. */
 namespace AudioFileImport
 {
     /** Only the start of a dropped file is used. */

@@ -50,11 +50,15 @@ const CaptureEngine::GrainSource* CaptureEngine::getBlockGrainSource() const noe
 
 void CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    const auto result = CaptureAnalysis::analyse (buffer, sampleRate);
+    publishResult (CaptureAnalysis::analyse (buffer, sampleRate), sampleRate);
+}
+
+bool CaptureEngine::publishResult (const CaptureAnalysis::Result& result, double sampleRate)
+{
     if (! result.usable)
     {
         clear();
-        return;
+        return false;
     }
 
     publishAnalysis (result.cycle.data(), result.sound, sampleRate, result.frequency, result.confidence);
@@ -74,6 +78,7 @@ void CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, dou
 
     const std::lock_guard<std::mutex> lock (diagnosticsLock);
     diagnostics = std::move (found);
+    return true;
 }
 
 CaptureEngine::Diagnostics CaptureEngine::getDiagnostics() const

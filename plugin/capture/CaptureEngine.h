@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureAnalysis.h"
 #include "util/SlotRotation.h"
 #include "wavetable/Wavetable.h"
 
@@ -58,6 +59,11 @@ public:
         pitch, a single cycle and a grain source and publishes them; clears the engine when
         nothing usable is found. Heavy: never call it on the audio thread. */
     void loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
+    /** The second half of loadAudioBuffer, for an analysis made elsewhere (on a worker
+        thread): publishes a usable result, clears the engine for an unusable one. Returns
+        whether a sound is now held. */
+    bool publishResult (const CaptureAnalysis::Result& result, double sampleRate);
 
     /** A consistent copy of what the last analysis found. */
     Diagnostics getDiagnostics() const;

@@ -1,4 +1,4 @@
-#include "engine/InputBusRecorder.h"
+#include "capture/InputBusRecorder.h"
 
 #include <thread>
 

@@ -49,7 +49,8 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
       arpParameters { parameters.getRawParameterValue (ids::arpOn),      parameters.getRawParameterValue (ids::arpMode),
                       parameters.getRawParameterValue (ids::arpRate),    parameters.getRawParameterValue (ids::arpOctaves),
                       parameters.getRawParameterValue (ids::arpGate),    parameters.getRawParameterValue (ids::arpHold) },
-      effects (parameters)
+      effects (parameters),
+      captureSession (captureEngine, audioInputCapture, inputBusRecorder, makeCaptureHooks())
 {
     sharedState.wavetableBank = &wavetables.bank;
     sharedState.wavetableLibrary = &wavetables.library;
@@ -494,24 +495,40 @@ void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>& b
 //==============================================================================
 bool HalvoSynthAudioProcessor::collectFinishedCapture()
 {
-    juce::AudioBuffer<float> take;
-    double takeRate = 0.0;
-
-    // The input-bus recorder is looked at first; only one take is handed over per call.
-    const bool collected = inputBusRecorder.collect (take, takeRate)
-                        || audioInputCapture.collectFinishedTake (take, takeRate);
-    if (! collected)
-        return false;
-
-    loadCapturedSound (take, takeRate);
-    return true;
+    return captureSession.collectFinishedTakeNow();
 }
 
 void HalvoSynthAudioProcessor::loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    captureEngine.loadAudioBuffer (buffer, sampleRate);
-    previewPlaying.store (false);
-    publishCapturedAudio (buffer, sampleRate);
+    captureSession.loadNow (buffer, sampleRate);
+}
+
+CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
+{
+    CaptureSession::Hooks hooks;
+    hooks.takeSettings = [this]
+    {
+        const auto value = [this] (const char* id, float fallback)
+        {
+            const auto* raw = parameters.getRawParameterValue (id);
+            return raw != nullptr ? raw->load() : fallback;
+        };
+        return CaptureSession::TakeSettings { value (ids::captureDuration, 2.0f), value (ids::captureInputGain, 1.0f),
+                                              value (ids::captureNoiseGate, -60.0f) };
+    };
+    hooks.inputBus = [this]
+    {
+        // Before a host has told the rate, the take is sized for the most common one.
+        const auto* bus = getBus (true, 0);
+        return CaptureSession::InputBus { bus != nullptr ? bus->getNumberOfChannels() : 0,
+                                          getSampleRate() > 0.0 ? getSampleRate() : 44100.0 };
+    };
+    hooks.soundArrived = [this] (const juce::AudioBuffer<float>& sound, double sampleRate)
+    {
+        previewPlaying.store (false);
+        publishCapturedAudio (sound, sampleRate);
+    };
+    return hooks;
 }
 
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
@@ -525,6 +542,7 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
     previewReadPosition.store (0);
     previewLength.store (destination.buffer.getNumSamples());
     previewSampleRate.store (sampleRate);
+    capturedSoundCount.fetch_add (1);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())

@@ -4,9 +4,10 @@
 #include "blockstate/VoiceSharedState.h"
 #include "capture/AudioInputCapture.h"
 #include "capture/CaptureEngine.h"
+#include "capture/CaptureSession.h"
 #include "engine/Arpeggiator.h"
 #include "engine/EditorMidiQueue.h"
-#include "engine/InputBusRecorder.h"
+#include "capture/InputBusRecorder.h"
 #include "engine/MidiTransforms.h"
 #include "engine/SharedStateRefresher.h"
 #include "fx/EffectsSection.h"
@@ -140,17 +141,21 @@ public:
     void moveRackSlot (int from, int to) noexcept { effects.moveSlot (from, to); }
 
     //==============================================================================
-    // Captured sounds: collecting a finished take and the "PREVIEW ORIGINAL" player.
+    // Captured sounds: takes, drops and the "PREVIEW ORIGINAL" player.
 
-    /** The editor timer's hand-over of a finished take: the input-bus recorder's take if one is
-        waiting, else the input device's. The take goes to the capture engine for analysis, the
-        preview stops and the take becomes the previewed sound. Returns whether a take was
-        collected. */
+    /** Starts and stops takes, reads dropped files and hands their analysed sounds over, off
+        the message thread and whether or not the editor is open. */
+    CaptureSession& getCaptureSession() noexcept { return captureSession; }
+
+    /** Collects a finished take and hands it over at once, on the calling thread: the
+        input-bus recorder's take if one is waiting, else the input device's. The take goes to
+        the capture engine for analysis, the preview stops and the take becomes the previewed
+        sound. Returns whether a take was collected. */
     bool collectFinishedCapture();
 
     /** Hands a recorded or dropped sound to the capture engine for analysis, stops the preview
-        and makes the sound the previewed one (see publishCapturedAudio). Message thread; the
-        analysis is heavy. */
+        and makes the sound the previewed one (see publishCapturedAudio), on the calling thread:
+        for tools and tests. The editor goes through the capture session instead. */
     void loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
     /** Keeps a copy of a captured or dropped sound for the preview player, in a slot the
@@ -167,6 +172,9 @@ public:
 
     bool isPreviewPlaying() const noexcept { return previewPlaying.load(); }
     int getPreviewLength() const noexcept { return previewLength.load(); }
+    /** Moves on with every sound made the previewed one, so that a display notices a new sound
+        of the same length as the last. */
+    uint32_t getCapturedSoundCount() const noexcept { return capturedSoundCount.load(); }
     int getPreviewReadPosition() const noexcept { return previewReadPosition.load(); }
     double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
     /** The newest previewed sound, as the message thread sees it. */
@@ -198,6 +206,7 @@ private:
         missing parameters take the default. */
     void completeParameterValues (juce::ValueTree& loaded) const;
     void createVoices();
+    CaptureSession::Hooks makeCaptureHooks();
 
     //==============================================================================
     // The tables never change once built, so every processor in the process shares one copy.
@@ -260,9 +269,14 @@ private:
     std::atomic<int> previewReadPosition { 0 };
     std::atomic<bool> previewPlaying { false };
     std::atomic<bool> previewRestartPending { false };
+    std::atomic<uint32_t> capturedSoundCount { 0 };
     juce::AudioBuffer<float> previewScratch;
     juce::LagrangeInterpolator previewInterpolator;
     double previewOutputRate = 44100.0;
+
+    // Last: its worker reads and analyses sounds that end in the members above, so it must stop
+    // before any of them goes.
+    CaptureSession captureSession;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvoSynthAudioProcessor)
 };
