@@ -24,6 +24,19 @@ CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)
     styleLabel (rootLabel, brand::textGreyDim, brand::font (12.0f), CaptureSectionTexts::rootIdle);
     styleLabel (confidenceLabel, brand::textGreyDim, brand::font (11.0f, true), CaptureSectionTexts::confidenceIdle);
 
+    // The card is narrow: the texts keep their whole words by narrowing a little instead.
+    for (auto* label : { &titleLabel, &statusLabel, &rootLabel, &confidenceLabel })
+    {
+        label->setBorderSize (juce::BorderSize<int> (0, 2, 0, 2));
+        label->setMinimumHorizontalScale (0.6f);
+    }
+
+    captureButton.onClick = [this]
+    {
+        if (onCaptureButton != nullptr)
+            onCaptureButton();
+    };
+
     previewButton.setButtonText (CaptureSectionTexts::previewStart);
     previewButton.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
     previewButton.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
@@ -42,9 +55,9 @@ CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)
     modeBox.setJustificationType (juce::Justification::centred);
     modeAttachment = ControlBinding::bindChoiceBox (modeBox, parameters.getParameter (ids::captureMode));
 
-    for (juce::Component* control : { static_cast<juce::Component*> (&titleLabel), static_cast<juce::Component*> (&statusLabel),
-                                      static_cast<juce::Component*> (&rootLabel), static_cast<juce::Component*> (&confidenceLabel),
-                                      static_cast<juce::Component*> (&previewButton), static_cast<juce::Component*> (&modeBox) })
+    for (juce::Component* control : std::initializer_list<juce::Component*> {
+             &titleLabel, &captureButton, &waveformDisplay, &capturedWavetableView, &rootLabel,
+             &confidenceLabel, &statusLabel, &previewButton, &modeBox })
         addAndMakeVisible (control);
 }
 
@@ -53,42 +66,95 @@ CapturePanel::~CapturePanel() = default;
 //==============================================================================
 CapturePanel::Layout CapturePanel::computeLayout (int width, int height)
 {
+    constexpr int textRow = 14, controlRow = 18, largestButton = 76;
+    const int w = std::max (0, width), h = std::max (0, height);
+    const int side = w >= 230 ? 10 : 7;
+
     Layout l;
-    const Rect area (0, 0, std::max (0, width), std::max (0, height));
-    l.titleLabel = Rect (0, 7, area.getWidth(), 15);
+    l.compact = h < 220;
 
-    auto inner = area.reduced (14, 12);
-    const int innerWidth = area.getWidth() - 28;
-    inner.removeFromTop (std::min (inner.getHeight(), 22));   // room under the title
+    const auto placeBottomRow = [&l, w] (Rect row)
+    {
+        l.modeBox = row.removeFromRight (std::min (96, std::max (70, w / 3)));
+        row.removeFromRight (4);
+        l.previewButton = row.withSizeKeepingCentre (std::min (row.getWidth(), 174), row.getHeight());
+    };
 
-    l.waveformDisplay = inner.removeFromTop (std::max (38, inner.getHeight() * 24 / 100));
-    inner.removeFromTop (4);
+    const auto placeButtonAndCycle = [&l] (Rect row, int largest)
+    {
+        const int button = std::min ({ row.getHeight(), largest, row.getWidth() / 3 });
+        l.captureButton = row.removeFromLeft (button).withSizeKeepingCentre (button, button);
+        row.removeFromLeft (6);
+        return row;
+    };
 
-    // The record button is as large as the card allows, but never smaller than 54.
-    const int buttonSide = std::max (54, std::min ({ innerWidth / 3, inner.getHeight() - 78, 76 }));
-    const auto buttonStrip = inner.removeFromTop (std::min (inner.getHeight(), buttonSide + 4));
-    l.captureButton = buttonStrip.withSizeKeepingCentre (buttonSide, buttonSide);
+    if (l.compact)
+    {
+        // One line per text and one row for the three pictures: the whole card is needed.
+        const int top = h >= 110 ? 4 : 1, bottom = h >= 110 ? 4 : 2;
+        auto area = Rect (side, top, std::max (0, w - 2 * side), std::max (0, h - top - bottom));
+        const int spare = area.getHeight() - (3 * textRow + controlRow);
+        const int gap = juce::jlimit (0, 4, (spare - 28) / 6);
 
-    l.wavetableStripArea = inner.removeFromTop (std::max (26, inner.getHeight() / 5));
-    l.capturedWavetableView = l.wavetableStripArea.reduced (2, 1);
+        l.titleLabel = area.removeFromTop (textRow);
+        area.removeFromTop (gap);
+        placeBottomRow (area.removeFromBottom (controlRow));
+        area.removeFromBottom (gap);
+        l.statusLabel = area.removeFromBottom (textRow);
+        area.removeFromBottom (gap);
 
-    auto readouts = inner.removeFromTop (std::min (inner.getHeight(), 18));
-    l.rootLabel = readouts.removeFromLeft (innerWidth / 2);
-    l.confidenceLabel = readouts;
+        auto readouts = area.removeFromBottom (textRow);
+        area.removeFromBottom (gap);
+        l.rootLabel = readouts.removeFromLeft (readouts.getWidth() * 55 / 100);
+        l.confidenceDots = readouts.removeFromRight (26);
+        l.confidenceLabel = readouts;
 
-    l.statusLabel = inner.removeFromTop (std::min (inner.getHeight(), 18));
+        auto pictures = placeButtonAndCycle (area, 56);
+        l.waveformDisplay = pictures.removeFromLeft (pictures.getWidth() * 58 / 100);
+        pictures.removeFromLeft (4);
+        l.capturedWavetableView = pictures;
+        return l;
+    }
 
-    auto bottomRow = inner.removeFromBottom (std::min (inner.getHeight(), 28)).reduced (8, 3);
-    l.modeBox = bottomRow.removeFromRight (std::min ((innerWidth - 16) / 3, 92));
-    bottomRow.removeFromRight (4);
-    l.previewButton = bottomRow.withSizeKeepingCentre (std::min (bottomRow.getWidth(), 174), bottomRow.getHeight());
+    // A tall card: the waveform across the width, the button beside the cycle, the readouts on
+    // a line each, and two lines for the status.
+    auto area = Rect (side, 6, std::max (0, w - 2 * side), std::max (0, h - 12));
+    constexpr int gap = 4;
+    l.titleLabel = area.removeFromTop (15);
+    l.hintText = area.removeFromTop (12);
+    area.removeFromTop (gap);
+
+    placeBottomRow (area.removeFromBottom (controlRow + 2));
+    area.removeFromBottom (gap);
+    l.statusLabel = area.removeFromBottom (2 * textRow);
+    area.removeFromBottom (gap);
+
+    auto confidence = area.removeFromBottom (textRow);
+    l.confidenceDots = confidence.removeFromRight (30);
+    l.confidenceLabel = confidence;
+    l.rootLabel = area.removeFromBottom (textRow);
+    area.removeFromBottom (gap);
+
+    l.waveformDisplay = area.removeFromTop ((area.getHeight() - gap) * 45 / 100);
+    area.removeFromTop (gap);
+    l.capturedWavetableView = placeButtonAndCycle (area, largestButton);
     return l;
 }
 
 void CapturePanel::resized()
 {
     layout = computeLayout (getWidth(), getHeight());
+
+    // A short card has single lines; a tall one gives the status two.
+    titleLabel.setFont (brand::font (layout.compact ? 12.0f : 13.0f, true));
+    statusLabel.setFont (brand::font (layout.compact ? 11.0f : 12.0f));
+    rootLabel.setFont (brand::font (layout.compact ? 11.0f : 12.0f));
+    confidenceLabel.setFont (brand::font (layout.compact ? 10.0f : 11.0f, true));
+
     titleLabel.setBounds (layout.titleLabel);
+    captureButton.setBounds (layout.captureButton);
+    waveformDisplay.setBounds (layout.waveformDisplay);
+    capturedWavetableView.setBounds (layout.capturedWavetableView);
     rootLabel.setBounds (layout.rootLabel);
     confidenceLabel.setBounds (layout.confidenceLabel);
     statusLabel.setBounds (layout.statusLabel);
@@ -104,10 +170,34 @@ void CapturePanel::showStatus (const juce::String& text, juce::Colour colour, bo
         statusHeld = true;
 }
 
-void CapturePanel::captureStarted()
+void CapturePanel::takeStarted()
 {
     statusHeld = false;
     captureWasValid = false;
+    setLabel (statusLabel, CaptureSectionTexts::recording, brand::textWhite);
+    captureButton.setState (CaptureButton::recording);
+    waveformDisplay.clearWaveform();
+    waveformDisplay.setRecording (true);
+    waveformDisplay.setRecordProgress (0.0f);
+    capturedWavetableView.clear();
+}
+
+void CapturePanel::showNoInput()
+{
+    showStatus (CaptureSectionTexts::noInput, brand::accentGold, true);
+    captureButton.setState (CaptureButton::unavailable);
+}
+
+void CapturePanel::soundArrived (const juce::String& droppedFileName)
+{
+    statusHeld = false;
+    captureWasValid = false;
+    capturedWavetableView.clear();
+    waveformDisplay.setRecording (false);
+    waveformDisplay.setRecordProgress (-1.0f);
+
+    if (droppedFileName.isNotEmpty())
+        setLabel (statusLabel, CaptureSectionTexts::loaded (droppedFileName), brand::textWhite);
 }
 
 void CapturePanel::setFileDragOver (bool isOver)
@@ -119,13 +209,21 @@ void CapturePanel::setFileDragOver (bool isOver)
     }
 }
 
+//==============================================================================
 void CapturePanel::refresh()
 {
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const auto dt = (float) (lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.25, now - lastTickSeconds) : 0.0);
+    lastTickSeconds = now;
+    captureButton.advanceAnimation (dt);
+    capturedWavetableView.advanceReveal (dt);
+
     if (readCapture == nullptr)
         return;
 
     lastReadout = readCapture();
     updateStatus (lastReadout);
+    updateWaveform (lastReadout);
     updatePreviewButton (lastReadout);
 }
 
@@ -133,11 +231,22 @@ void CapturePanel::updateStatus (const Readout& readout)
 {
     const bool valid = readout.captureValid;
 
-    if (! readout.recording && valid && ! captureWasValid)
-        setLabel (statusLabel, CaptureSectionTexts::captured, brand::accentGold);
-
-    if (! readout.recording && ! valid && ! statusHeld)
+    if (readout.recording)
+    {
+        captureButton.setState (CaptureButton::recording);
+        waveformDisplay.setRecording (true);
+    }
+    else if (valid && ! captureWasValid)
+    {
+        announceCapture();
+    }
+    else if (! valid && ! statusHeld && ! readout.busy)
+    {
+        // A take being analysed keeps "Processing..." until its sound arrives.
+        captureButton.setState (CaptureButton::idle);
         setLabel (statusLabel, CaptureSectionTexts::idle, brand::textGrey);
+        waveformDisplay.setRecording (false);
+    }
 
     if (valid)
     {
@@ -149,7 +258,23 @@ void CapturePanel::updateStatus (const Readout& readout)
         setLabel (confidenceLabel, CaptureSectionTexts::confidenceIdle, brand::textGreyDim);
     }
 
+    waveformDisplay.setRecordProgress (readout.recording ? juce::jlimit (0.0f, 1.0f, readout.recordProgress) : -1.0f);
     captureWasValid = valid;
+}
+
+void CapturePanel::announceCapture()
+{
+    captureButton.setState (CaptureButton::captured);
+    setLabel (statusLabel, CaptureSectionTexts::captured, brand::accentGold);
+    waveformDisplay.setRecording (false);
+    waveformDisplay.setRecordProgress (-1.0f);
+
+    int length = 0;
+    const float* cycle = readCapturedCycle != nullptr ? readCapturedCycle (length) : nullptr;
+    if (cycle != nullptr)
+        capturedWavetableView.showCycle (cycle, length);
+    else
+        capturedWavetableView.clear();
 }
 
 void CapturePanel::updateRootAndConfidence (const Readout& readout)
@@ -159,6 +284,28 @@ void CapturePanel::updateRootAndConfidence (const Readout& readout)
 
     const auto level = CaptureSectionTexts::confidence (readout.confidence);
     setLabel (confidenceLabel, level.text, level.colour);
+
+    waveformDisplay.setConfidence (readout.confidence);
+}
+
+void CapturePanel::updateWaveform (const Readout& readout)
+{
+    if (readout.soundCount != soundCountShown)
+    {
+        // A new sound, even one as long as the last, replaces the picture.
+        soundCountShown = readout.soundCount;
+        const auto* sound = readCapturedSound != nullptr ? readCapturedSound() : nullptr;
+        const int length = sound != nullptr && sound->getNumChannels() > 0
+                             ? std::min (readout.previewLength, sound->getNumSamples()) : 0;
+        if (length > 0)
+            waveformDisplay.setWaveform (sound->getReadPointer (0), length);
+        else
+            waveformDisplay.clearWaveform();
+    }
+
+    const bool playing = readout.previewPlaying && readout.previewLength > 0;
+    waveformDisplay.setPreviewProgress (playing ? juce::jlimit (0.0f, 1.0f, (float) readout.previewPosition / (float) readout.previewLength)
+                                                : -1.0f);
 }
 
 void CapturePanel::updatePreviewButton (const Readout& readout)
@@ -189,38 +336,50 @@ void CapturePanel::paint (juce::Graphics& g)
                                              rimBottom, bounds.getCentreX(), bounds.getBottom(), false));
     g.drawRoundedRectangle (bounds, 8.0f, 1.6f);
 
-    g.setColour (withAlphaByte (brand::accentGoldDim, 0xD9));
-    g.setFont (brand::font (8.5f, true));
-    g.drawText ("RECORD  or  DROP A SOUND", Rect (0, 24, area.getWidth(), 12), juce::Justification::centred, false);
-
-    if (fileDragOver)
+    if (! layout.hintText.isEmpty())
     {
-        g.setColour (withAlphaByte (brand::accentGoldBright, 0x1A));
-        g.fillRoundedRectangle (area.toFloat(), 8.0f);
-        g.setColour (brand::accentGoldBright);
-        g.drawRoundedRectangle (area.toFloat().reduced (1.5f), 8.0f, 3.0f);
-        g.setFont (brand::font (15.0f, true));
-        g.drawText ("RELEASE TO CAPTURE", area, juce::Justification::centred, false);
+        g.setColour (withAlphaByte (brand::accentGoldDim, 0xD9));
+        g.setFont (brand::font (8.5f, true));
+        g.drawText ("RECORD  or  DROP A SOUND", layout.hintText, juce::Justification::centred, false);
     }
 
     paintConfidenceDots (g);
 }
 
+void CapturePanel::paintOverChildren (juce::Graphics& g)
+{
+    // The drop overlay covers the controls: the whole card is the target.
+    if (! fileDragOver)
+        return;
+
+    // The controls are dimmed so that the words read clearly over them.
+    const auto area = getLocalBounds();
+    g.setColour (withAlphaByte (brand::backgroundBlack, 0x80));
+    g.fillRoundedRectangle (area.toFloat(), 8.0f);
+    g.setColour (withAlphaByte (brand::accentGoldBright, 0x1A));
+    g.fillRoundedRectangle (area.toFloat(), 8.0f);
+    g.setColour (brand::accentGoldBright);
+    g.drawRoundedRectangle (area.toFloat().reduced (1.5f), 8.0f, 3.0f);
+    g.setFont (brand::font (15.0f, true));
+    g.drawText ("RELEASE TO CAPTURE", area, juce::Justification::centred, false);
+}
+
 void CapturePanel::paintConfidenceDots (juce::Graphics& g)
 {
-    const auto label = confidenceLabel.getBounds();
-    if (label.getWidth() <= 0)
+    const auto area = layout.confidenceDots.toFloat();
+    if (area.isEmpty())
         return;
 
     const juce::Colour lit[] = { brand::accentGoldDim, brand::accentAmber, brand::accentGoldBright };
     const int litDots = lastReadout.captureValid ? CaptureSectionTexts::litConfidenceDots (lastReadout.confidence) : 0;
-    const float centre = (float) label.getCentreX();
-    const float top = (float) (label.getBottom() - 1);
+    const float spacing = area.getWidth() / 3.0f;
+    const float diameter = std::min ({ 8.0f, spacing - 2.0f, area.getHeight() - 4.0f });
 
     for (int dot = 0; dot < 3; ++dot)
     {
         g.setColour (dot < litDots ? lit[dot] : withAlphaByte (brand::textGreyDim, 0x66));
-        g.fillEllipse (centre - 21.0f + 14.0f * (float) dot, top, 8.0f, 8.0f);
+        g.fillEllipse (juce::Rectangle<float> (diameter, diameter)
+                           .withCentre ({ area.getX() + spacing * ((float) dot + 0.5f), area.getCentreY() }));
     }
 }
 

@@ -42,7 +42,6 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     setWantsKeyboardFocus (true);
 
     buildTopBar();
-    formatManager = AudioFileImport::createFormatManager();
     buildCapturePanel();
     buildFilterRouting();
     buildModMatrix();
@@ -60,6 +59,7 @@ HalvoSynthAudioProcessorEditor::~HalvoSynthAudioProcessorEditor()
     // The look and feel is a member: no child may still be drawn with it once members start
     // going, so it is taken off before anything is destroyed.
     stopTimer();
+    processor.getCaptureSession().onArrival = nullptr;
     setLookAndFeel (nullptr);
 }
 
@@ -106,18 +106,41 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
     capturePanel->readCapture = [this]
     {
         const auto& engine = processor.getCaptureEngine();
+        const auto& session = processor.getCaptureSession();
         CapturePanel::Readout readout;
-        readout.recording = processor.getAudioInputCapture().getState() == AudioInputCapture::recording
-                         || processor.getInputBusRecorder().getState() == InputBusRecorder::recording;
+        readout.recording = session.isRecording();
+        readout.busy = session.isBusy();
+        readout.recordProgress = session.getRecordProgress();
         readout.captureValid = engine.hasData();
         readout.rootFrequency = engine.getRootFrequency();
         readout.confidence = engine.getConfidence();
+        readout.soundCount = processor.getCapturedSoundCount();
         readout.previewLength = processor.getPreviewLength();
+        readout.previewPosition = processor.getPreviewReadPosition();
         readout.previewPlaying = processor.isPreviewPlaying();
         return readout;
     };
+    capturePanel->readCapturedSound = [this] { return processor.getPreviewedBuffer(); };
+    capturePanel->readCapturedCycle = [this] (int& length) -> const float*
+    {
+        if (! processor.getCaptureEngine().hasData())
+            return nullptr;
+        length = Wavetable::cycleLength;
+        return processor.getCaptureEngine().getCurrentWavetable()->getLevel (0);
+    };
+    capturePanel->onCaptureButton = [this] { toggleCapture(); };
     capturePanel->onPreviewClicked = [this] { processor.togglePreview(); };
     addAndMakeVisible (*capturePanel);
+
+    // The session outlives the editor; its news reaches the card only while the editor is open.
+    processor.getCaptureSession().onArrival = [this] (const CaptureSession::Arrival& arrival)
+    {
+        if (arrival.errorMessage.isNotEmpty())
+            capturePanel->showStatus (arrival.errorMessage, brand::recordingRed, true);
+        else
+            capturePanel->soundArrived (arrival.source == CaptureSession::Arrival::Source::file
+                                            ? arrival.file.getFileName() : juce::String());
+    };
 }
 
 void HalvoSynthAudioProcessorEditor::buildFilterRouting()
@@ -263,8 +286,6 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
         clampStandaloneWindowOnScreen();
     }
 
-    processor.collectFinishedCapture();
-
     levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getAudioInputCapture().getInputLevel());
 
     tellPanelsIfTheSoundWasReplaced();
@@ -299,41 +320,18 @@ bool HalvoSynthAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void HalvoSynthAudioProcessorEditor::toggleCapture()
 {
-    auto& inputCapture = processor.getAudioInputCapture();
-    auto& busRecorder = processor.getInputBusRecorder();
-
-    // A second press ends the take early; the timer collects it.
-    if (inputCapture.requestEnd() || busRecorder.stopEarly())
+    switch (processor.getCaptureSession().toggleTake())
     {
-        capturePanel->showStatus (CaptureSectionTexts::processing, brand::textGrey, false);
-        return;
+        case CaptureSession::TakeOutcome::stopping:
+            capturePanel->showStatus (CaptureSectionTexts::processing, brand::textGrey, false);
+            break;
+        case CaptureSession::TakeOutcome::noInput:
+            capturePanel->showNoInput();
+            break;
+        case CaptureSession::TakeOutcome::recording:
+            capturePanel->takeStarted();
+            break;
     }
-
-    auto& parameters = processor.getParameters();
-    const float duration = juce::jlimit (0.1f, 60.0f, parameterValue (parameters, ids::captureDuration, 2.0f));
-    const float gain = juce::jlimit (0.0f, 2.0f, parameterValue (parameters, ids::captureInputGain, 1.0f));
-    const float gateDb = juce::jlimit (-80.0f, -20.0f, parameterValue (parameters, ids::captureNoiseGate, -60.0f));
-
-    bool started = inputCapture.startTake (duration, gain, gateDb);
-
-    // Without an input device of its own the recorder falls back to the processor's input bus,
-    // which the host (or the standalone's audio settings) may feed.
-    if (! started && busRecorder.getState() == InputBusRecorder::idle)
-        if (const auto* bus = processor.getBus (true, 0); bus != nullptr && bus->getNumberOfChannels() > 0)
-        {
-            const double rate = processor.getSampleRate();
-            const int length = std::max (1, (int) std::ceil (duration * rate));
-            started = busRecorder.start (length, rate);
-        }
-
-    if (! started)
-    {
-        capturePanel->showStatus (CaptureSectionTexts::noInput, brand::accentGold, true);
-        return;
-    }
-
-    capturePanel->captureStarted();
-    capturePanel->showStatus (CaptureSectionTexts::recording, brand::textWhite, false);
 }
 
 //==============================================================================
@@ -361,17 +359,13 @@ void HalvoSynthAudioProcessorEditor::filesDropped (const juce::StringArray& file
 {
     capturePanel->setFileDragOver (false);
 
-    auto dropped = AudioFileImport::readDroppedAudio (files, *formatManager);
-    if (! dropped.loaded())
-    {
-        capturePanel->showStatus (dropped.errorMessage(), brand::recordingRed, true);
-        return;
-    }
-
-    // A recording that is running goes on; the dropped sound replaces the captured one now.
-    capturePanel->captureStarted();
-    processor.loadCapturedSound (dropped.mono, dropped.sampleRate);
-    capturePanel->showStatus (CaptureSectionTexts::loaded (dropped.file.getFileName()), brand::textWhite, false);
+    // The file is read and analysed off the message thread; the session's arrival tells the
+    // card how it went. A recording that is running goes on.
+    const auto drop = processor.getCaptureSession().dropFiles (files);
+    if (drop.accepted)
+        capturePanel->showStatus (CaptureSectionTexts::processing, brand::textGrey, false);
+    else
+        capturePanel->showStatus (drop.message, brand::recordingRed, true);
 }
 
 //==============================================================================

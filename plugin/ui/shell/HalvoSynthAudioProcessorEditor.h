@@ -26,8 +26,7 @@ namespace halvo
 
     The shell owns the top bar and creates the panels; each panel lays itself out inside the
     region the shell gives it and paints itself, and the shell shows and hides them with the
-    tabs. One 33 ms timer hands finished recordings to the capture engine, refreshes the
-    visible panels and the knobs' modulation rings, tells every panel when the whole sound
+    tabs. One 33 ms timer refreshes the visible panels and the knobs' modulation rings, tells every panel when the whole sound
     was replaced, and repaints the window. Everything here runs on the message thread. */
 class HalvoSynthAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::DragAndDropContainer,
@@ -64,8 +63,9 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    /** Starts a recording from the default input (or the processor's input bus when no input
-        device opens), or asks a running one to stop. The space key and the record button. */
+    /** Starts a take through the processor's capture session (from the default input, or the
+        processor's input bus when no input device opens), or asks a running one to stop. The
+        space key and the record button. */
     void toggleCapture();
 
     /** Moves the standalone application's window onto a display when most of it is off
@@ -131,7 +131,6 @@ private:
 
     EditorLayout layout;
 
-    std::unique_ptr<juce::AudioFormatManager> formatManager;
     uint32_t soundReplacedCountSeen = 0;
     float levelMeterValue = 0.0f;
     int windowClampTicks = 0;

@@ -2,6 +2,7 @@
 #include "support/EditorTestSupport.h"
 #include "support/PixelChecks.h"
 #include "ui/panels/CapturePanel.h"
+#include "ui/panels/CaptureSectionTexts.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/style/Brand.h"
 
@@ -14,32 +15,76 @@ namespace
     using Rect = juce::Rectangle<int>;
 } // namespace
 
-TEST (CapturePanel, ControlsStackInsideTheCardInOrder)
+/** The longest text a label shows must fit its width, narrowed at most to the label's own
+    limit, on as many lines as its height holds. */
+void expectTextFits (const juce::Label& label, const juce::String& text, const juce::String& where)
 {
-    // The card of the largest window, the one with room for every control.
-    const auto card = EditorLayout::compute (1920, 1248).captureArea;
-    const auto l = CapturePanel::computeLayout (card.getWidth(), card.getHeight());
-    const Rect inside (0, 0, card.getWidth(), card.getHeight());
+    const auto font = label.getFont();
+    const auto border = label.getBorderSize();
+    const float width = (float) (label.getWidth() - border.getLeftAndRight());
+    const int lines = std::max (1, (int) ((float) (label.getHeight() - border.getTopAndBottom()) / font.getHeight()));
+    const float needed = font.getStringWidthFloat (text) * label.getMinimumHorizontalScale();
+    EXPECT_LE (needed, width * (float) lines) << where << ": \"" << text << "\" on " << lines << " line(s)";
+}
 
-    const Rect stack[] = { l.waveformDisplay, l.wavetableStripArea, l.rootLabel, l.statusLabel, l.previewButton };
-    for (const auto& control : stack)
+TEST (CapturePanel, EveryControlIsVisibleAndUsableAtEveryWindowSize)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    HalvoSynthAudioProcessor processor;
+    CapturePanel panel (processor.getParameters());
+
+    const std::pair<int, int> windows[] = { { 1000, 650 }, { 1100, 700 }, { 1280, 800 }, { 1440, 900 },
+                                            { 1600, 1000 }, { 1920, 1248 }, { 1000, 1248 }, { 1920, 650 } };
+    for (const auto& [windowWidth, windowHeight] : windows)
     {
-        EXPECT_TRUE (inside.contains (control)) << control.toString();
-        EXPECT_GT (control.getHeight(), 0) << control.toString();
+        const auto card = EditorLayout::compute (windowWidth, windowHeight).captureArea;
+        panel.setSize (card.getWidth(), card.getHeight());
+        const auto where = juce::String (windowWidth) + "x" + juce::String (windowHeight) + ", card " + card.toString();
+        const Rect inside (0, 0, card.getWidth(), card.getHeight());
+
+        struct Control { const char* name; juce::Component& component; int minWidth; int minHeight; };
+        const Control controls[] = {
+            { "title", panel.getTitleLabel(), 100, 14 },
+            { "record button", panel.getCaptureButton(), 28, 28 },
+            { "waveform", panel.getWaveformDisplay(), 60, 24 },
+            { "captured cycle", panel.getCapturedWavetableView(), 44, 24 },
+            { "root", panel.getRootLabel(), 80, 14 },
+            { "confidence", panel.getConfidenceLabel(), 50, 14 },
+            { "status", panel.getStatusLabel(), 150, 14 },
+            { "mode box", panel.getModeBox(), 60, 18 },
+            { "preview button", panel.getPreviewButton(), 90, 18 },
+        };
+
+        for (const auto& control : controls)
+        {
+            const auto bounds = control.component.getBounds();
+            EXPECT_TRUE (control.component.isVisible()) << control.name << " at " << where;
+            EXPECT_TRUE (inside.contains (bounds)) << control.name << " " << bounds.toString() << " at " << where;
+            EXPECT_GE (bounds.getWidth(), control.minWidth) << control.name << " at " << where;
+            EXPECT_GE (bounds.getHeight(), control.minHeight) << control.name << " at " << where;
+        }
+
+        for (size_t i = 0; i < std::size (controls); ++i)
+            for (size_t j = i + 1; j < std::size (controls); ++j)
+                EXPECT_FALSE (controls[i].component.getBounds().intersects (controls[j].component.getBounds()))
+                    << controls[i].name << " overlaps " << controls[j].name << " at " << where;
+
+        EXPECT_EQ (panel.getCaptureButton().getWidth(), panel.getCaptureButton().getHeight()) << where;
+
+        // The dots sit beside the confidence text, clear of every control.
+        const auto dots = CapturePanel::computeLayout (card.getWidth(), card.getHeight()).confidenceDots;
+        EXPECT_TRUE (inside.contains (dots)) << where;
+        EXPECT_GE (dots.getHeight(), 10) << where;
+        for (const auto& control : controls)
+            EXPECT_FALSE (dots.intersects (control.component.getBounds())) << "the dots overlap the " << control.name << " at " << where;
+
+        expectTextFits (panel.getTitleLabel(), CaptureSectionTexts::title, where);
+        expectTextFits (panel.getRootLabel(), "ROOT  C#3 -49c  138.6 Hz", where);
+        expectTextFits (panel.getConfidenceLabel(), "CONFIDENCE  HIGH", where);
+        for (const auto* status : { CaptureSectionTexts::idle, CaptureSectionTexts::captured, CaptureSectionTexts::recording,
+                                    CaptureSectionTexts::noInput, "Could not read that audio file." })
+            expectTextFits (panel.getStatusLabel(), status, where);
     }
-
-    for (size_t i = 1; i < std::size (stack); ++i)
-        EXPECT_GE (stack[i].getY(), stack[i - 1].getBottom()) << i;
-
-    EXPECT_EQ (l.captureButton.getWidth(), l.captureButton.getHeight());
-    EXPECT_GE (l.captureButton.getWidth(), 54);
-    EXPECT_LE (l.captureButton.getWidth(), 76);
-    EXPECT_GE (l.captureButton.getY(), l.waveformDisplay.getBottom());
-    EXPECT_EQ (l.rootLabel.getY(), l.confidenceLabel.getY());
-    EXPECT_EQ (l.rootLabel.getRight(), l.confidenceLabel.getX());
-    EXPECT_EQ (l.modeBox.getY(), l.previewButton.getY());
-    EXPECT_LE (l.previewButton.getRight() + 4, l.modeBox.getX());
-    EXPECT_EQ (l.titleLabel, Rect (0, 7, card.getWidth(), 15));
 }
 
 TEST (CapturePanel, ConfidenceDotsLightUpWithTheCapture)
@@ -48,8 +93,8 @@ TEST (CapturePanel, ConfidenceDotsLightUpWithTheCapture)
     CapturePanel panel (processor.getParameters());
     const auto card = EditorLayout::compute (1920, 1248).captureArea;
     panel.setSize (card.getWidth(), card.getHeight());
-    const auto label = panel.getConfidenceLabel().getBounds();
-    ASSERT_GT (label.getWidth(), 0);
+    const auto dots = CapturePanel::computeLayout (card.getWidth(), card.getHeight()).confidenceDots;
+    ASSERT_GT (dots.getWidth(), 0);
 
     struct Case { bool valid; float confidence; int lit; };
     const Case cases[] = { { false, 0.9f, 0 }, { true, 0.2f, 1 }, { true, 0.6f, 2 }, { true, 0.9f, 3 } };
@@ -70,7 +115,7 @@ TEST (CapturePanel, ConfidenceDotsLightUpWithTheCapture)
 
         for (int dot = 0; dot < 3; ++dot)
         {
-            const auto centre = image.getPixelAt (label.getCentreX() - 21 + 14 * dot + 4, label.getBottom() - 1 + 4);
+            const auto centre = image.getPixelAt (dots.getX() + dots.getWidth() * (2 * dot + 1) / 6, dots.getCentreY());
             if (dot < c.lit)
                 EXPECT_LE (test::colourDistance (centre, litColours[dot]), 4) << "dot " << dot << " at " << c.confidence;
             else

@@ -191,8 +191,9 @@ TEST_F (EditorFixture, TheSpaceKeyStartsAndStopsARecordingAndOtherKeysPassThroug
     EXPECT_FALSE (recording());
     EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::processing);
 
-    // The tick collects the take. The input bus records silence, so nothing is captured and
-    // the idle text returns; a real microphone may have heard enough for a capture.
+    // The capture session collects and analyses the take. The input bus records silence, so
+    // nothing is captured and the idle text returns; a real microphone may have heard enough.
+    ASSERT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
     editor->timerCallback();
     EXPECT_EQ (device.getState(), AudioInputCapture::idle);
     EXPECT_EQ (bus.getState(), InputBusRecorder::idle);
@@ -240,6 +241,7 @@ TEST_F (EditorFixture, DroppedFilesAreCapturedOrExplained)
     for (const auto& failure : failures)
     {
         editor->filesDropped ({ failure.path }, 10, 10);
+        ASSERT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
         EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), failure.message);
         EXPECT_EQ (editor->getCapturePanel().getStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed);
         editor->timerCallback();
@@ -247,10 +249,13 @@ TEST_F (EditorFixture, DroppedFilesAreCapturedOrExplained)
         EXPECT_FALSE (processor.getCaptureEngine().hasData());
     }
 
-    // A text file first is passed over for the sound after it.
+    // A text file first is passed over for the sound after it. The file is read and analysed
+    // off the message thread; the card says so meanwhile.
     editor->filesDropped ({ text.getFullPathName(), tone.getFullPathName() }, 10, 10);
+    EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::processing);
+    ASSERT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
     EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), "Loaded tone.wav ...");
-    EXPECT_FALSE (editor->getCapturePanel().isStatusHeld());
+    EXPECT_FALSE (editor->getCapturePanel().isStatusHeld()) << "the failure's message gives way";
     ASSERT_TRUE (processor.getCaptureEngine().hasData());
     EXPECT_EQ (processor.getPreviewLength(), 48000);
 
@@ -348,6 +353,7 @@ TEST_F (EditorFixture, OnlyAudioFilesLightTheCaptureCard)
     editor->fileDragEnter ({ "/tmp/kick.flac" }, 0, 0);
     editor->filesDropped ({ "/tmp/does-not-exist.flac" }, 0, 0);
     EXPECT_FALSE (editor->getCapturePanel().isFileDragOver());
+    EXPECT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
 }
 
 TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
