@@ -1,6 +1,7 @@
 #include "ui/widgets/CaptureButton.h"
 
 #include "ui/style/Drawing.h"
+#include "ui/widgets/CapturePalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +11,6 @@ namespace halvo
 
 namespace
 {
-    // The button's own palette: its gold is the brand's, its highlights are warmer and its
-    // black is darker than the panels', so the button reads as a physical key on the card.
-    const juce::Colour kBackgroundBlack                { 0xFF0A0A0A };
-    const juce::Colour kAccentGold                     { 0xFFC6A55C };
-    const juce::Colour kAccentGoldBright               { 0xFFE5C46A };
-    const juce::Colour kAccentGoldDim                  { 0xFF8B7340 };
-    const juce::Colour kRecordingRed                   { 0xFFCC3333 };
-    const juce::Colour kWhite                          { 0xFFFFFFFF };
-
     constexpr float kIdleCyclesPerSecond = 0.4f;
     constexpr float kRecordingCyclesPerSecond = 1.0f;
 
@@ -111,17 +103,17 @@ void CaptureButton::paint (juce::Graphics& g)
     switch (state)
     {
         case idle:
-            g.setColour (kAccentGold.withAlpha (hovered ? 0.4f : 0.18f + 0.12f * glow));
+            g.setColour (CapturePalette::accentGold.withAlpha (hovered ? 0.4f : 0.18f + 0.12f * glow));
             fillDisc (g, centre, d + 6.0f + 3.0f * glow);
             break;
         case recording:
-            g.setColour (kRecordingRed.withAlpha (0.18f + 0.18f * glow));
+            g.setColour (CapturePalette::recordingRed.withAlpha (0.18f + 0.18f * glow));
             fillDisc (g, centre, d + 6.0f + 8.0f * glow);
             break;
         case captured:
             if (hovered)
             {
-                g.setColour (drawing::withAlphaByte (kAccentGoldBright, 0x4C));
+                g.setColour (drawing::withAlphaByte (CapturePalette::accentGoldBright, 0x4C));
                 fillDisc (g, centre, d + 6.0f);
             }
             break;
@@ -129,14 +121,14 @@ void CaptureButton::paint (juce::Graphics& g)
             break;
     }
 
-    g.setColour (kBackgroundBlack);
+    g.setColour (CapturePalette::backgroundBlack);
     fillDisc (g, centre, d + 4.0f);
 
     // Body, lit from the upper left.
-    const auto base = state == recording     ? kRecordingRed
-                    : state == unavailable   ? drawing::withAlphaByte (kAccentGoldDim, 0x66)
-                    : hovered                ? kAccentGoldBright
-                                             : kAccentGold;
+    const auto base = state == recording     ? CapturePalette::recordingRed
+                    : state == unavailable   ? drawing::withAlphaByte (CapturePalette::accentGoldDim, 0x66)
+                    : hovered                ? CapturePalette::accentGoldBright
+                                             : CapturePalette::accentGold;
     g.setGradientFill (juce::ColourGradient (lighten (base, 1.18f), centre.x - 0.25f * d, centre.y - 0.25f * d,
                                              darken (base, 1.35f), centre.x + 0.35f * d, centre.y + 0.35f * d, true));
     fillDisc (g, centre, d);
@@ -151,18 +143,18 @@ void CaptureButton::paint (juce::Graphics& g)
             tick.startNewSubPath (centre.x - 0.9f * e, centre.y);
             tick.lineTo (centre.x - 0.15f * e, centre.y + 0.7f * e);
             tick.lineTo (centre.x + e, centre.y - 0.7f * e);
-            g.setColour (drawing::withAlphaByte (kBackgroundBlack, 0xD9));
+            g.setColour (drawing::withAlphaByte (CapturePalette::backgroundBlack, 0xD9));
             g.strokePath (tick, juce::PathStrokeType (std::max (0.05f * d, 3.0f), juce::PathStrokeType::curved,
                                                       juce::PathStrokeType::rounded));
             break;
         }
         case recording:
-            g.setColour (kWhite);
+            g.setColour (CapturePalette::white);
             g.fillRoundedRectangle (juce::Rectangle<float> (0.3f * d, 0.3f * d).withCentre (centre), 2.0f);
             break;
         case idle:
         case unavailable:
-            g.setColour (drawing::withAlphaByte (kBackgroundBlack, state == idle ? 0xD9 : 0x59));
+            g.setColour (drawing::withAlphaByte (CapturePalette::backgroundBlack, state == idle ? 0xD9 : 0x59));
             fillDisc (g, centre, 0.3f * d);
             break;
     }
@@ -170,7 +162,7 @@ void CaptureButton::paint (juce::Graphics& g)
     // A faint inner ring gives the body an edge.
     if (d > 6.0f)
     {
-        g.setColour (drawing::withAlphaByte (kWhite, 0x1A));
+        g.setColour (drawing::withAlphaByte (CapturePalette::white, 0x1A));
         g.drawEllipse (juce::Rectangle<float> (d - 6.0f, d - 6.0f).withCentre (centre), 1.0f);
     }
 }

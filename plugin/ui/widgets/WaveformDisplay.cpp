@@ -2,6 +2,7 @@
 
 #include "ui/style/Brand.h"
 #include "ui/style/Drawing.h"
+#include "ui/widgets/CapturePalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,7 @@ namespace halvo
 
 namespace
 {
-    // The display's own palette: a deeper black and a brighter gold than the card around it,
-    // so the sound stands out like on a small screen.
-    const juce::Colour kBackgroundBlack                { 0xFF0A0A0A };
-    const juce::Colour kPanelDark                      { 0xFF141414 };
-    const juce::Colour kGridLine                       { 0xFF202020 };
-    const juce::Colour kAccentGold                     { 0xFFC6A55C };
-    const juce::Colour kAccentGoldBright               { 0xFFE5C46A };
-    const juce::Colour kAccentGoldDim                  { 0xFF8B7340 };
-    const juce::Colour kRecordingRed                   { 0xFFCC3333 };
-    const juce::Colour kLabelGrey                      { 0xFF888888 };
-    const juce::Colour kWaveformFair                   { 0xFFD9B96B };
+    const juce::Colour kWaveformFair { 0xFFD9B96B };   // the gold of a fairly sure analysis
 
     constexpr float kProgressStep = 0.005f;
     constexpr float kConfidenceStep = 0.01f;
@@ -36,8 +27,8 @@ namespace
     juce::Colour waveformColour (float confidence)
     {
         if (confidence >= 0.75f)
-            return kAccentGold;
-        return confidence >= 0.5f ? kWaveformFair : kAccentGoldDim;
+            return CapturePalette::accentGold;
+        return confidence >= 0.5f ? kWaveformFair : CapturePalette::accentGoldDim;
     }
 } // namespace
 
@@ -151,22 +142,22 @@ void WaveformDisplay::paint (juce::Graphics& g)
     const float cy = 0.5f * (float) h;
     const auto bounds = getLocalBounds().toFloat();
 
-    g.setColour (kBackgroundBlack);
+    g.setColour (CapturePalette::backgroundBlack);
     g.fillRoundedRectangle (bounds, 4.0f);
 
     // Grid: the zero line and the quarters.
-    g.setColour (kGridLine);
+    g.setColour (CapturePalette::gridLine);
     g.fillRect (0, h / 2, w, 1);
     if (h - 4 > 4)
     {
-        g.setColour (drawing::withAlphaByte (kGridLine, 0x80));
+        g.setColour (drawing::withAlphaByte (CapturePalette::gridLine, 0x80));
         for (const int x : { w / 4, w / 2, (3 * w) / 4 })
             g.fillRect (x, 4, 1, h - 8);
     }
 
     if (! hasWaveform())
     {
-        g.setColour (drawing::withAlphaByte (kLabelGrey, 0x80));
+        g.setColour (drawing::withAlphaByte (CapturePalette::labelGrey, 0x80));
         g.setFont (brand::font (12.0f));
         g.drawFittedText (recording ? "RECORDING..." : "PRESS CAPTURE TO RECORD", getLocalBounds(),
                           juce::Justification::centred, 1, 0.5f);
@@ -203,7 +194,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
     if (previewProgress >= 0.0f && hasWaveform())
     {
         const float x = juce::jmin (previewProgress, 1.0f) * (float) w;
-        g.setColour (kAccentGoldBright);
+        g.setColour (CapturePalette::accentGoldBright);
         g.drawLine (x, 4.0f, x, (float) h - 4.0f, 1.5f);
     }
 
@@ -211,13 +202,13 @@ void WaveformDisplay::paint (juce::Graphics& g)
     {
         const float barHeight = (float) std::min (3, h);
         const juce::Rectangle<float> bar (2.0f, (float) h - barHeight, (float) std::max (w - 4, 0), barHeight);
-        g.setColour (kPanelDark);
+        g.setColour (CapturePalette::panelDark);
         g.fillRect (bar);
-        g.setColour (kRecordingRed);
+        g.setColour (CapturePalette::recordingRed);
         g.fillRect (bar.withWidth (bar.getWidth() * juce::jmin (recordProgress, 1.0f)));
     }
 
-    g.setColour (recording ? kRecordingRed : (hasWaveform() ? kAccentGoldDim : kGridLine));
+    g.setColour (recording ? CapturePalette::recordingRed : (hasWaveform() ? CapturePalette::accentGoldDim : CapturePalette::gridLine));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
 }
 
