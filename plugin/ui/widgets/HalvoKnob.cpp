@@ -32,6 +32,36 @@ namespace
 
     constexpr float kMinimumTextStrip = 9.0f;
 
+    /** The ring around a dial of the given diameter: the value track just outside the dial, the
+        modulation ring just outside the track. */
+    struct RingGeometry
+    {
+        float trackRadius, trackThickness, modRadius, modThickness;
+    };
+
+    RingGeometry ringGeometry (float diameter)
+    {
+        RingGeometry ring;
+        ring.trackThickness = juce::jlimit (1.5f, 4.0f, 0.05f * diameter);
+        ring.trackRadius = 0.5f * diameter + 2.5f;
+        ring.modThickness = std::max (0.7f * ring.trackThickness, 1.4f);
+        ring.modRadius = ring.trackRadius + 0.5f * ring.trackThickness + 1.5f;
+        return ring;
+    }
+
+    /** How far beyond the dial the ring reaches at most (the modulation ring while dragged,
+        the drop highlight), for a knob whose smaller side is `side`. */
+    float ringMargin (float side)
+    {
+        const auto ring = ringGeometry (side - 12.0f);
+        const float draggedRing = ring.modRadius + 0.5f * (ring.modThickness + 0.6f);
+        const float highlight = ring.modRadius + 1.0f;
+        return std::max (draggedRing, highlight) - 0.5f * (side - 12.0f) + 0.25f;
+    }
+
+    /** The side a knob needs for a 20-pixel dial inside its ring. */
+    const float smallestDialSide = 20.0f + 2.0f * ringMargin (32.0f);
+
     /** The knob's typeface. Most Linux systems lack it; the system's sans-serif face then
         stands in under its own name, so the bold caption stays bold instead of falling back to
         a regular face. */
@@ -153,9 +183,13 @@ HalvoKnob::Layout HalvoKnob::computeLayout (float width, float height, bool hasL
     const float wantedCaption = hasLabel ? layout.captionHeight + 2.0f : 0.0f;
     const float wantedValue = showValue ? layout.valueHeight + 2.0f : 0.0f;
 
-    // The knob keeps at least half the height (16 pixels at the least); the text strips give
-    // way first, the value before the caption, and a strip too thin to read is dropped.
-    const float smallestKnob = std::min (height, std::max (0.5f * height, 16.0f));
+    // The knob keeps at least half the height, and room for a 20-pixel dial inside its ring
+    // when that leaves a line of text (16 pixels at the least otherwise). The text strips give
+    // way first, both narrowing alike while both can be read, then the value goes, then the
+    // caption: a strip too thin to read is dropped.
+    const bool roomForDialAndText = height >= smallestDialSide + kMinimumTextStrip;
+    const float smallestKnob = roomForDialAndText ? std::max (0.5f * height, smallestDialSide)
+                                                  : std::min (height, std::max (0.5f * height, 16.0f));
     float captionStrip = wantedCaption;
     float valueStrip = wantedValue;
 
@@ -163,13 +197,23 @@ HalvoKnob::Layout HalvoKnob::computeLayout (float width, float height, bool hasL
     {
         const float available = std::max (height - smallestKnob, 0.0f);
 
-        captionStrip = std::min (available, wantedCaption);
-        if (captionStrip < kMinimumTextStrip)
-            captionStrip = 0.0f;
+        if (roomForDialAndText && wantedCaption > 0.0f && wantedValue > 0.0f && available >= 2.0f * kMinimumTextStrip)
+        {
+            // Whole pixels, so that the knob keeps exactly the height it was promised.
+            captionStrip = juce::jlimit (kMinimumTextStrip, available - kMinimumTextStrip,
+                                         std::floor (available * wantedCaption / (wantedCaption + wantedValue)));
+            valueStrip = available - captionStrip;
+        }
+        else
+        {
+            captionStrip = std::min (available, wantedCaption);
+            if (captionStrip < kMinimumTextStrip)
+                captionStrip = 0.0f;
 
-        valueStrip = std::min (std::max (available - captionStrip, 0.0f), wantedValue);
-        if (valueStrip < kMinimumTextStrip)
-            valueStrip = 0.0f;
+            valueStrip = std::min (std::max (available - captionStrip, 0.0f), wantedValue);
+            if (valueStrip < kMinimumTextStrip)
+                valueStrip = 0.0f;
+        }
     }
 
     layout.drawCaption = hasLabel && captionStrip >= kMinimumTextStrip;
@@ -181,8 +225,10 @@ HalvoKnob::Layout HalvoKnob::computeLayout (float width, float height, bool hasL
     layout.valueArea = { 0.0f, height - valueStrip, width, valueStrip };
     layout.knobArea = { 0.0f, captionStrip, width, std::max (0.0f, height - captionStrip - valueStrip) };
 
+    // The modulation ring and the drop highlight are drawn around the dial and must stay inside
+    // the knob, so the dial is what the smaller side leaves once the ring has its room.
     const float side = std::min (layout.knobArea.getWidth(), layout.knobArea.getHeight());
-    layout.diameter = side - 10.0f >= 14.0f ? side - 10.0f : std::max (side - 4.0f, 8.0f);
+    layout.diameter = std::max (side - 2.0f * ringMargin (side), 4.0f);
     layout.centre = layout.knobArea.getCentre();
     return layout;
 }
@@ -225,11 +271,13 @@ void HalvoKnob::paint (juce::Graphics& g)
 
     const float glow = dragging ? 0.12f : (dropHighlight ? 0.06f : 0.0f);
 
-    // Shadow: three discs, each a little larger and lower, so the knob seems to stand off the panel.
+    // Shadow: three discs, each a little larger and lower, so the knob seems to stand off the
+    // panel; they reach no further than the ring does.
+    const auto ring = ringGeometry (diameter);
+    const float spread = 0.5f * std::min (ringMargin (std::min (layout.knobArea.getWidth(), layout.knobArea.getHeight())), 6.0f);
     g.setColour (withAlphaByte (juce::Colours::black, 0x29));
-    g.fillEllipse (cx - r - 3.0f, cy - r + 3.0f, diameter + 6.0f, diameter + 6.0f);
-    g.fillEllipse (cx - r - 2.0f, cy - r + 2.5f, diameter + 4.0f, diameter + 4.0f);
-    g.fillEllipse (cx - r - 1.0f, cy - r + 2.0f, diameter + 2.0f, diameter + 2.0f);
+    for (const float k : { spread, 0.67f * spread, 0.33f * spread })
+        g.fillEllipse (cx - r - k, cy - r, diameter + 2.0f * k, diameter + 2.0f * k);
 
     // Bezel.
     {
@@ -263,11 +311,11 @@ void HalvoKnob::paint (juce::Graphics& g)
 
     ringCentre = centre;
     ringDiameter = diameter;
-    ringRadius = 0.5f * diameter + 3.0f;
-    const float trackRadius = ringRadius;
+    ringRadius = ring.trackRadius;
+    const float trackRadius = ring.trackRadius;
 
     // Track and value arc.
-    const float trackThickness = juce::jlimit (2.0f, 4.0f, 0.05f * diameter);
+    const float trackThickness = ring.trackThickness;
     g.setColour (kTrackInactive);
     strokeArc (g, centre, trackRadius, kArcStart, kArcEnd, trackThickness);
 
@@ -301,8 +349,8 @@ void HalvoKnob::paint (juce::Graphics& g)
     }
 
     // Modulation ring and the depth arc, just outside the track.
-    const float modRadius = trackRadius + 0.5f * trackThickness + 2.0f;
-    const float modThickness = std::max (0.7f * trackThickness, 1.6f);
+    const float modRadius = ring.modRadius;
+    const float modThickness = ring.modThickness;
 
     if (ringEnabled || ringDragging)
     {
@@ -322,7 +370,7 @@ void HalvoKnob::paint (juce::Graphics& g)
     if (dropHighlight)
     {
         g.setColour (withAlphaByte (kAccentGold, 0xD9));
-        g.drawEllipse (cx - r - 5.0f, cy - r - 5.0f, diameter + 10.0f, diameter + 10.0f, 2.0f);
+        g.drawEllipse (juce::Rectangle<float> (2.0f * modRadius, 2.0f * modRadius).withCentre (centre), 2.0f);
     }
 
     if (layout.drawCaption)

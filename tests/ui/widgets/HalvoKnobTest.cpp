@@ -130,21 +130,23 @@ TEST (HalvoKnobLayout, TextStripsGiveWayToTheKnob)
     };
 
     const Case cases[] = {
-        // Plenty of room: each strip is its text height plus 2; the knob area is 80 x 73.
-        { "normal, 100 high", 80, 100, true, true, Size::Normal, 12, 11, 14, 13, true, true, 11, 63 },
-        { "large, 100 high", 80, 100, true, true, Size::Large, 14, 13, 16, 15, true, true, 13, 59 },
-        // The knob keeps 25 of 50 pixels: the caption takes 14, the value the 11 left over,
-        // drawn one pixel smaller than its strip.
-        { "normal, 50 high", 80, 50, true, true, Size::Normal, 12, 11, 14, 11, true, true, 10, 15 },
+        // Plenty of room: each strip is its text height plus 2; the knob area is 80 x 73, and
+        // the dial leaves its ring about 7 pixels on each side.
+        { "normal, 100 high", 80, 100, true, true, Size::Normal, 12, 11, 14, 13, true, true, 11, 58.715f },
+        { "large, 100 high", 80, 100, true, true, Size::Large, 14, 13, 16, 15, true, true, 13, 55.055f },
+        // The knob keeps 32 of 50 pixels, a 20-pixel dial inside its ring; the two strips share
+        // the other 18 and are drawn one pixel smaller than their strips.
+        { "normal, 50 high", 80, 50, true, true, Size::Normal, 12, 11, 9, 9, true, true, 8, 20 },
+        { "normal, 32 wide and 50 high", 32, 50, true, true, Size::Normal, 12, 11, 9, 9, true, true, 8, 20 },
         // 20 of 40 pixels are free: the caption's 11.6 leaves 8.4, too thin for the value.
-        { "normal, 40 high", 80, 40, true, true, Size::Normal, 9.6f, 8.8f, 11.6f, 0, true, false, 0, 18.4f },
+        { "normal, 40 high", 80, 40, true, true, Size::Normal, 9.6f, 8.8f, 11.6f, 0, true, false, 0, 16.4f },
         // Only 4 pixels are free: neither strip can be read, the knob takes the full height.
-        { "normal, 20 high", 40, 20, true, true, Size::Normal, 7, 7, 0, 0, false, false, 0, 16 },
+        { "normal, 20 high", 40, 20, true, true, Size::Normal, 7, 7, 0, 0, false, false, 0, 8 },
         // Without texts the whole height is the knob's; the diameter rules by the smaller side.
-        { "no texts, 30 wide", 30, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 20 },
-        { "no texts, 24 wide", 24, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 14 },
-        { "no texts, 20 wide", 20, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 16 },
-        { "no texts, 10 wide", 10, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 8 },
+        { "no texts, 30 wide", 30, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 18 },
+        { "no texts, 24 wide", 24, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 12 },
+        { "no texts, 20 wide", 20, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 8 },
+        { "no texts, 10 wide", 10, 100, false, false, Size::Normal, 12, 11, 0, 0, false, false, 0, 4 },
     };
 
     constexpr float tolerance = 1.0e-4f;
@@ -159,7 +161,7 @@ TEST (HalvoKnobLayout, TextStripsGiveWayToTheKnob)
         EXPECT_EQ (layout.drawValue, c.drawValue) << c.what;
         if (c.drawValue)
             EXPECT_NEAR (layout.valueFontHeight, c.valueFontHeight, tolerance) << c.what;
-        EXPECT_NEAR (layout.diameter, c.diameter, tolerance) << c.what;
+        EXPECT_NEAR (layout.diameter, c.diameter, 1.0e-3f) << c.what;
 
         // The knob fills exactly what lies between the strips and is centred in it.
         EXPECT_NEAR (layout.captionArea.getY(), 0.0f, tolerance) << c.what;
@@ -515,6 +517,57 @@ TEST_F (HalvoKnobPicture, TheDepthArcStopsAtTheEndsOfTheTrack)
     knob.setModDepth (-1.0f);
     EXPECT_TRUE (amberAt (-2.2f, depthArcAlpha));
     EXPECT_FALSE (amberAt (-2.6f, anyAmber));
+}
+
+} // namespace halvo
+
+namespace halvo
+{
+
+TEST (HalvoKnobPictureBounds, TheRingAndTheDropHighlightStayInsideTheKnob)
+{
+    // Painted into a larger image with no clip, nothing may land outside the knob's bounds,
+    // whichever side limits the dial.
+    KnobHost host;
+    host.level->setValueNotifyingHost (0.5f);
+    const juce::DragAndDropTarget::SourceDetails source (juce::var ("MODSRC:LFO1"), nullptr, {});
+
+    struct Case { int width, height; bool texts; };
+    const Case cases[] = { { 32, 50, true }, { 44, 60, true }, { 40, 100, false }, { 100, 60, true },
+                           { 160, 120, false }, { 120, 160, true } };
+
+    for (const auto& c : cases)
+    {
+        HalvoKnob knob (*host.level, c.texts ? "CUT" : "", Size::Normal);
+        knob.setShowValue (c.texts);
+        knob.setBounds (0, 0, c.width, c.height);
+        knob.onModSourceDropped = [] (const juce::String&) {};
+        knob.onModDepthChanged = [] (float) {};
+        knob.setRingEnabled (true);
+        knob.setModDepth (1.0f);
+        knob.itemDragEnter (source);
+        ASSERT_TRUE (knob.isDropHighlighted());
+
+        constexpr int border = 24;
+        juce::Image image (juce::Image::ARGB, c.width + 2 * border, c.height + 2 * border, true);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (border, border);
+            knob.paint (g);
+        }
+
+        int outside = 0, inside = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const bool within = x >= border && x < border + c.width && y >= border && y < border + c.height;
+                if (image.getPixelAt (x, y).getAlpha() > 8)
+                    ++(within ? inside : outside);
+            }
+
+        EXPECT_GT (inside, 300) << c.width << "x" << c.height << ": the knob is drawn";
+        EXPECT_EQ (outside, 0) << c.width << "x" << c.height;
+    }
 }
 
 } // namespace halvo
