@@ -133,9 +133,20 @@ void HalvoLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
     g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-juce::Font HalvoLookAndFeel::getComboBoxFont (juce::ComboBox&)
+juce::Font HalvoLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    return brand::font (12.5f);
+    // A box shorter than the usual 20 pixels gets a smaller face rather than clipped letters.
+    const int height = box.getHeight();
+    return brand::font (height > 0 && height < 18 ? std::max (8.0f, 0.72f * (float) height) : 12.5f);
+}
+
+void HalvoLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    // The chevron is 8 pixels wide and ends 10 pixels from the right edge.
+    label.setBounds (1, 1, std::max (0, box.getWidth() - 21), std::max (0, box.getHeight() - 2));
+    label.setBorderSize (juce::BorderSize<int> (0, 3, 0, 1));
+    label.setMinimumHorizontalScale (0.6f);
+    label.setFont (getComboBoxFont (box));
 }
 
 } // namespace halvo

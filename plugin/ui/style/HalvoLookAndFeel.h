@@ -23,6 +23,9 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    /** The text runs up to the chevron and narrows rather than turning into "..." in the
+        small boxes of the panels' headers. */
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 };
 
 } // namespace halvo
