@@ -26,7 +26,7 @@ set(allowed_presets "util")
 set(allowed_engine "blockstate;capture;dsp;fx;modulation;parameters;presets;util;voice;wavetable")
 set(allowed_ui/style "")
 set(allowed_ui/widgets "ui/style;parameters;modulation")
-set(allowed_ui/panels "ui/style;ui/widgets;parameters;modulation;capture;presets")
+set(allowed_ui/panels "ui/style;ui/widgets;parameters;modulation;capture;presets;dsp")
 set(allowed_ui/shell "ui/style;ui/widgets;ui/panels;engine;parameters;modulation;capture;presets;util")
 
 file(GLOB_RECURSE sources RELATIVE "${PLUGIN_DIR}" "${PLUGIN_DIR}/*.h" "${PLUGIN_DIR}/*.cpp")

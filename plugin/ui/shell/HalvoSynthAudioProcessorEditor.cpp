@@ -43,6 +43,7 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
 
     buildTopBar();
     buildCapturePanel();
+    buildSoundPanels();
     buildFilterRouting();
     buildModMatrix();
     buildGlobalPanel();
@@ -143,6 +144,52 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
     };
 }
 
+void HalvoSynthAudioProcessorEditor::buildSoundPanels()
+{
+    auto& parameters = processor.getParameters();
+    const auto outputPeak = [this] { return processor.getOutputPeak(); };
+
+    const char* const oscTitles[] = { "OSC A", "OSC B", "OSC C" };
+    for (size_t i = 0; i < oscPanels.size(); ++i)
+    {
+        auto& panel = oscPanels[i];
+        panel = std::make_unique<OscPanel> (parameters, ids::osc[i], oscTitles[i]);
+        panel->readOutputPeak = outputPeak;
+        // The cycle the oscillator plays at a table and position: 512 points of its fullest
+        // band-limited level.
+        panel->readCycle = [this] (int table, float position, std::vector<float>& cycle)
+        {
+            const auto& morph = processor.getWavetableLibrary().get (juce::jlimit (0, WavetableLibrary::numTables - 1, table));
+            cycle.resize (512);
+            for (size_t k = 0; k < cycle.size(); ++k)
+                cycle[k] = morph.lookupMorphed (position, 0, 4.0f * (float) k);
+            return true;
+        };
+        addChildComponent (*panel);
+    }
+
+    subPanel = std::make_unique<SourceMiniPanel> (parameters, ids::subOscLevel, "SUB", SourceMiniPanel::Kind::sub);
+    noisePanel = std::make_unique<SourceMiniPanel> (parameters, ids::noiseLevel, "NOISE", SourceMiniPanel::Kind::noise);
+    for (auto* panel : { subPanel.get(), noisePanel.get() })
+    {
+        panel->readOutputPeak = outputPeak;
+        addChildComponent (*panel);
+    }
+
+    mixerPanel = std::make_unique<MixerPanel> (parameters);
+    addChildComponent (*mixerPanel);
+
+    const char* const filterTitles[] = { "FILTER 1", "FILTER 2" };
+    for (size_t i = 0; i < filterPanels.size(); ++i)
+    {
+        auto& panel = filterPanels[i];
+        panel = std::make_unique<FilterPanel> (parameters, ids::filter[i], filterTitles[i]);
+        panel->readOutputPeak = outputPeak;
+        panel->readSampleRate = [this] { return processor.getSampleRate(); };
+        addChildComponent (*panel);
+    }
+}
+
 void HalvoSynthAudioProcessorEditor::buildFilterRouting()
 {
     filterRoutingBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
@@ -185,8 +232,10 @@ std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
 {
     // Panels not built yet (resized runs while the constructor is still at work) are skipped.
     std::vector<EditorPanel*> built;
-    for (EditorPanel* panel : { static_cast<EditorPanel*> (capturePanel.get()), static_cast<EditorPanel*> (modMatrixPanel.get()),
-                                static_cast<EditorPanel*> (globalPanel.get()) })
+    EditorPanel* const all[] = { capturePanel.get(), oscPanels[0].get(), oscPanels[1].get(), oscPanels[2].get(),
+                                 subPanel.get(), noisePanel.get(), mixerPanel.get(), filterPanels[0].get(),
+                                 filterPanels[1].get(), modMatrixPanel.get(), globalPanel.get() };
+    for (auto* panel : all)
         if (panel != nullptr)
             built.push_back (panel);
     return built;
@@ -227,8 +276,17 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
 
     filterRoutingBox.setBounds (layout.filterRoutingBox);
 
+    // The mixer is the same panel on both tabs: compact on OSC, enlarged over the MIX tab.
     const std::pair<juce::Component*, juce::Rectangle<int>> regions[] = {
         { capturePanel.get(), layout.captureArea },
+        { oscPanels[0].get(), layout.oscPanels[0] },
+        { oscPanels[1].get(), layout.oscPanels[1] },
+        { oscPanels[2].get(), layout.oscPanels[2] },
+        { subPanel.get(), layout.subPanel },
+        { noisePanel.get(), layout.noisePanel },
+        { mixerPanel.get(), currentTab == mixTab ? layout.enlargedMixerPanel : layout.mixerPanel },
+        { filterPanels[0].get(), layout.filterPanels[0] },
+        { filterPanels[1].get(), layout.filterPanels[1] },
         { modMatrixPanel.get(), layout.bodyArea },
         { globalPanel.get(), layout.bodyArea },
     };
@@ -256,6 +314,13 @@ void HalvoSynthAudioProcessorEditor::applyTabVisibility()
 
     showOn (&filterRoutingBox, currentTab == oscTab);
     showOn (capturePanel.get(), currentTab == oscTab);
+    for (auto& panel : oscPanels)
+        showOn (panel.get(), currentTab == oscTab);
+    showOn (subPanel.get(), currentTab == oscTab);
+    showOn (noisePanel.get(), currentTab == oscTab);
+    showOn (mixerPanel.get(), currentTab == oscTab || currentTab == mixTab);
+    for (auto& panel : filterPanels)
+        showOn (panel.get(), currentTab == oscTab);
     showOn (modMatrixPanel.get(), currentTab == matrixTab);
     showOn (globalPanel.get(), currentTab == globalTab);
 }

@@ -2,8 +2,12 @@
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "ui/panels/CapturePanel.h"
+#include "ui/panels/FilterPanel.h"
 #include "ui/panels/GlobalPanel.h"
+#include "ui/panels/MixerPanel.h"
 #include "ui/panels/ModMatrixPanel.h"
+#include "ui/panels/OscPanel.h"
+#include "ui/panels/SourceMiniPanel.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/ModulationWiring.h"
 #include "ui/style/HalvoLookAndFeel.h"
@@ -86,6 +90,11 @@ public:
     HalvoKnob* getHeaderMasterKnob() const noexcept { return headerMasterKnob.get(); }
 
     CapturePanel& getCapturePanel() noexcept { return *capturePanel; }
+    OscPanel& getOscPanel (int index) noexcept { return *oscPanels[(size_t) index]; }
+    SourceMiniPanel& getSubPanel() noexcept { return *subPanel; }
+    SourceMiniPanel& getNoisePanel() noexcept { return *noisePanel; }
+    MixerPanel& getMixerPanel() noexcept { return *mixerPanel; }
+    FilterPanel& getFilterPanel (int index) noexcept { return *filterPanels[(size_t) index]; }
     ModMatrixPanel& getModMatrixPanel() noexcept { return *modMatrixPanel; }
     GlobalPanel& getGlobalPanel() noexcept { return *globalPanel; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
@@ -94,6 +103,7 @@ private:
     //==============================================================================
     void buildTopBar();
     void buildCapturePanel();
+    void buildSoundPanels();
     void buildFilterRouting();
     void buildModMatrix();
     void buildGlobalPanel();
@@ -126,6 +136,10 @@ private:
 
     ModulationWiring modulation;
     std::unique_ptr<CapturePanel> capturePanel;
+    std::array<std::unique_ptr<OscPanel>, 3> oscPanels;
+    std::unique_ptr<SourceMiniPanel> subPanel, noisePanel;
+    std::unique_ptr<MixerPanel> mixerPanel;
+    std::array<std::unique_ptr<FilterPanel>, 2> filterPanels;
     std::unique_ptr<ModMatrixPanel> modMatrixPanel;
     std::unique_ptr<GlobalPanel> globalPanel;
 

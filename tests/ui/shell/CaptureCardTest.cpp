@@ -1,10 +1,10 @@
 #include "capture/AudioFileImport.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
-#include "support/EditorTestSupport.h"
 #include "support/PixelChecks.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ScopedTemporaryFolder.h"
+#include "support/ShownEditor.h"
 #include "ui/panels/CaptureSectionTexts.h"
 #include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 #include "ui/style/Brand.h"
@@ -20,17 +20,6 @@ namespace
 {
     using test::setParameter;
 
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 480;
-
-    double rms (const std::vector<float>& samples, size_t from = 0)
-    {
-        double sum = 0.0;
-        for (size_t i = from; i < samples.size(); ++i)
-            sum += (double) samples[i] * samples[i];
-        return samples.size() > from ? std::sqrt (sum / (double) (samples.size() - from)) : 0.0;
-    }
-
     bool deviceInputOpens()
     {
         AudioInputCapture probe;
@@ -40,33 +29,10 @@ namespace
     }
 
     /** The editor in a window of its own, played with the desktop's mouse and keys. */
-    class CaptureCard : public ::testing::Test
+    class CaptureCard : public test::ShownEditor
     {
     protected:
-        CaptureCard()
-        {
-            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-            processor.prepareToPlay (sampleRate, blockSize);
-            editor = std::make_unique<HalvoSynthAudioProcessorEditor> (processor);
-            shown = std::make_unique<test::ShownOnDesktop> (*editor);
-            mouse = std::make_unique<test::DesktopMouse> (*editor);
-        }
-
-        ~CaptureCard() override
-        {
-            mouse.reset();
-            shown.reset();
-            editor.reset();
-        }
-
         CapturePanel& card() { return editor->getCapturePanel(); }
-
-        void click (juce::Component& component)
-        {
-            const auto centre = component.getLocalBounds().getCentre();
-            mouse->press (component, centre);
-            mouse->release (component, centre);
-        }
 
         /** Drops a file on the middle of the window and waits until it has been read and analysed. */
         void drop (const juce::File& file)
@@ -93,10 +59,6 @@ namespace
             return juce::File (HALVO_TEST_DATA_DIR).getChildFile ("capture/reference").getChildFile (name);
         }
 
-        HalvoSynthAudioProcessor processor;
-        std::unique_ptr<HalvoSynthAudioProcessorEditor> editor;
-        std::unique_ptr<test::ShownOnDesktop> shown;
-        std::unique_ptr<test::DesktopMouse> mouse;
     };
 } // namespace
 
@@ -135,7 +97,7 @@ TEST_F (CaptureCard, ADroppedRecordingIsShownReadAndPreviewed)
     EXPECT_EQ (preview.getButtonText(), CaptureSectionTexts::previewStop);
 
     const auto played = test::renderLeftChannel (processor, 20, blockSize);
-    EXPECT_GT (rms (played), 0.01) << "the original sounds";
+    EXPECT_GT (test::rms (played.data(), (int) played.size()), 0.01) << "the original sounds";
     tick();
     const float playhead = waveform.getPreviewProgress();
     EXPECT_GT (playhead, 0.0f);
@@ -149,7 +111,7 @@ TEST_F (CaptureCard, ADroppedRecordingIsShownReadAndPreviewed)
     tick();
     EXPECT_LT (waveform.getPreviewProgress(), 0.0f);
     const auto after = test::renderLeftChannel (processor, 10, blockSize);
-    EXPECT_LT (rms (after, after.size() / 2), 1.0e-4) << "no note is held, so the stopped preview leaves silence";
+    EXPECT_LT (settledRms (after), 1.0e-4) << "no note is held, so the stopped preview leaves silence";
 }
 
 TEST_F (CaptureCard, TheModeBoxSwitchesHeldNotesToGrains)
@@ -187,8 +149,8 @@ TEST_F (CaptureCard, TheModeBoxSwitchesHeldNotesToGrains)
     EXPECT_TRUE (test::runMessageLoopUntil ([this] { return processor.getParameters().getRawParameterValue (ids::captureMode)->load() == 1.0f; }));
 
     const auto grains = playNote();
-    ASSERT_GT (rms (cycle, cycle.size() / 2), 0.01);
-    ASSERT_GT (rms (grains, grains.size() / 2), 0.01);
+    ASSERT_GT (settledRms (cycle), 0.01);
+    ASSERT_GT (settledRms (grains), 0.01);
 
     double difference = 0.0;
     for (size_t i = grains.size() / 2; i < grains.size(); ++i)

@@ -396,10 +396,11 @@ TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
 
     // The MIX and GLOBAL tabs frame their body; the FX and MATRIX tabs leave it to their panels.
     editor->setSize (1280, 800);
+    // (Left of the enlarged mixer, which covers the middle of the MIX tab.)
     const auto bodyPixel = [this] (int tab)
     {
         editor->selectTab (tab);
-        return snapshot().getPixelAt (640, 300);
+        return snapshot().getPixelAt (50, 300);
     };
     EXPECT_LE (test::colourDistance (bodyPixel (1), brand::panelDark), 2);
     EXPECT_LE (test::colourDistance (bodyPixel (4), brand::panelDark), 2);
