@@ -124,6 +124,10 @@ HalvoKnob::HalvoKnob (juce::RangedAudioParameter& parameterToControl, juce::Stri
 {
     attachment.sendInitialUpdate();
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+
+    // The window repaints everything on every tick; a knob whose value and ring did not move
+    // is then copied from its own image instead of drawn again with all its gradients.
+    setBufferedToImage (true);
 }
 
 HalvoKnob::~HalvoKnob() = default;

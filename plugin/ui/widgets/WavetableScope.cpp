@@ -113,24 +113,29 @@ void WavetableScope::paint (juce::Graphics& g)
     const float plotHeight = (float) h - 2.0f * kPlotInset;
     const float centreY = kPlotInset + 0.5f * plotHeight;
     const float amplitude = kAmplitudeScale * plotHeight;
-    buildPaths (kPlotInset, plotWidth, centreY, amplitude, (float) w - kPlotInset);
+    if (points != pointsDrawn || getLocalBounds() != boundsDrawn)
+    {
+        buildPaths (kPlotInset, plotWidth, centreY, amplitude, (float) w - kPlotInset);
+        juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (lineOutline, linePath);
+        juce::PathStrokeType (3.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (glowOutline, linePath);
+        pointsDrawn = points;
+        boundsDrawn = getLocalBounds();
+    }
 
     g.setGradientFill (juce::ColourGradient (withAlphaByte (brand::accentGold, 0x29), 0.0f, kPlotInset,
                                              withAlphaByte (brand::accentGold, 0x05), 0.0f, (float) h - kPlotInset, false));
     g.fillPath (fillPath);
 
     const bool active = activity > kActiveThreshold;
-    const juce::PathStrokeType glowStroke (3.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    const juce::PathStrokeType lineStroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     if (active)
     {
         g.setColour (brand::accentGoldBright.withAlpha (std::min (0.5f, 0.5f * activity)));
-        g.strokePath (linePath, glowStroke);
+        g.fillPath (glowOutline);
     }
 
     g.setColour (brand::accentGoldBright);
-    g.strokePath (linePath, lineStroke);
+    g.fillPath (lineOutline);
 
     if (active)
     {

@@ -43,6 +43,11 @@ private:
 
     // Rebuilt on every paint into the same storage, so a paint allocates nothing for them.
     juce::Path linePath, fillPath;
+    // The outlines of the line and its glow, stroked once per drawn cycle and size rather than
+    // on every repaint: the playhead moves every tick while the cycle stays.
+    juce::Path lineOutline, glowOutline;
+    std::vector<float> pointsDrawn;
+    juce::Rectangle<int> boundsDrawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableScope)
 };
