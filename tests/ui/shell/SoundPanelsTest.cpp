@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -190,6 +191,40 @@ TEST_F (SoundPanels, SwitchingFilter2OffDrawsNoResponseAndTakesItOutOfTheSound)
     const auto open = playNote();
 
     EXPECT_GT (settledRms (open), 10.0 * settledRms (filtered));
+}
+
+TEST_F (SoundPanels, TheSoundPanelsKnobsAreModulationTargets)
+{
+    const auto& targets = editor->getModulationWiring().getModTargetKnobs();
+    const auto isTarget = [&targets] (HalvoKnob* knob)
+    {
+        return std::any_of (targets.begin(), targets.end(), [knob] (const auto& target) { return target.getComponent() == knob; });
+    };
+
+    for (int i = 0; i < 3; ++i)
+        for (auto* knob : editor->getOscPanel (i).getKnobs())
+            EXPECT_TRUE (knob->getParamId().isNotEmpty()) << "OSC " << i << " " << knob->getLabel();
+    for (int i = 0; i < 2; ++i)
+        for (auto* knob : editor->getFilterPanel (i).getKnobs())
+            if (knob != nullptr)
+                EXPECT_TRUE (knob->getParamId().isNotEmpty()) << "filter " << i << " " << knob->getLabel();
+
+    auto* cutoff = editor->getFilterPanel (0).getCutoffKnob();
+    auto* wavetablePosition = editor->getOscPanel (0).wtPosKnob.get();
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_NE (wavetablePosition, nullptr);
+    EXPECT_TRUE (isTarget (cutoff));
+    EXPECT_TRUE (isTarget (wavetablePosition));
+
+    // A source dropped on filter 1's CUT knob makes its route, and the ring shows on the next tick.
+    const juce::DragAndDropTarget::SourceDetails lfo1 (juce::var ("MODSRC:LFO1"), nullptr, {});
+    ASSERT_TRUE (cutoff->isInterestedInDragSource (lfo1));
+    cutoff->itemDropped (lfo1);
+    ASSERT_EQ (processor.getModRoutes().size(), 1u);
+    EXPECT_EQ (processor.getModRoutes()[0].destinationKey, "F1_CUTOFF");
+    editor->timerCallback();
+    EXPECT_TRUE (cutoff->isRingEnabled());
+    EXPECT_FALSE (wavetablePosition->isRingEnabled());
 }
 
 } // namespace halvo
