@@ -95,9 +95,12 @@ void GlobalPanel::paint (juce::Graphics& g)
 
     const Rect bendLine (x + 22, y + 18 + titleHeight, std::max (20, w - 24) - 20, bendHeight);
     text (g, "PITCH BEND  +/-2 st", bendLine, brand::textWhite, brand::font (13.0f, true));
-    text (g, "The bend wheel uses the synth voice range. Transpose and master are editable here.",
-          bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
-          brand::textGrey, brand::font (11.0f), true);
+    // The sentence wraps onto a second line in a narrow window rather than losing its end.
+    g.setColour (brand::textGrey);
+    g.setFont (brand::font (11.0f));
+    g.drawFittedText ("The bend wheel uses the synth voice range. Transpose and master are editable here.",
+                      bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
+                      juce::Justification::topLeft, 2, 1.0f);
 }
 
 } // namespace halvo
