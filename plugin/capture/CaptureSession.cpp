@@ -150,9 +150,11 @@ bool CaptureSession::collectFinishedTake (juce::AudioBuffer<float>& take, double
 
 void CaptureSession::handOverFinishedWork()
 {
-    auto take = std::make_unique<Work>();
-    if (collectFinishedTake (take->sound, take->sampleRate))
-        startWork (std::move (take));
+    const bool takeWaits = inputBusRecorder.getState() == InputBusRecorder::recorded
+                        || inputDevice.getState() == AudioInputCapture::finished;
+    if (takeWaits)
+        if (auto take = std::make_unique<Work>(); collectFinishedTake (take->sound, take->sampleRate))
+            startWork (std::move (take));
 
     for (;;)
     {

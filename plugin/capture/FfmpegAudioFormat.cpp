@@ -22,8 +22,8 @@ namespace halvo
 
 namespace
 {
-    /** Each container with its name, its file extensions, its FFmpeg demuxer and the codecs it
-        is read for. */
+    /** Each container with its name, its file extension and its FFmpeg demuxer (acceptsCodec
+        says which codecs it is read for). */
     struct ContainerInfo
     {
         const char* formatName;

@@ -10,12 +10,12 @@ namespace halvo
 /** Records the "Capture Input" bus for the capture feature when no input device of its own
     can be opened.
 
-    The editor starts a take, may end it early and collects it; the audio block records into it.
-    The state moves idle -> recording (editor) -> recorded (audio block when the take is full,
-    or editor when stopped early) -> idle (editor, on collection); a block that cannot record
-    (no input channels, an empty block) abandons the take: recording -> idle.
-    The recording buffer belongs to the audio thread while the state is "recording" and to the
-    editor otherwise. */
+    The capture session starts a take, may end it early and collects it, all on the message
+    thread; the audio block records into it. The state moves idle -> recording (session) ->
+    recorded (audio block when the take is full, or session when stopped early) -> idle
+    (session, on collection); a block that cannot record (no input channels) abandons the take:
+    recording -> idle. The recording buffer belongs to the audio thread while the state is
+    "recording" and to the message thread otherwise. */
 class InputBusRecorder
 {
 public:

@@ -510,8 +510,7 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     {
         const auto value = [this] (const char* id, float fallback)
         {
-            const auto* raw = parameters.getRawParameterValue (id);
-            return raw != nullptr ? raw->load() : fallback;
+            return raw::valueOr (parameters.getRawParameterValue (id), fallback);
         };
         return CaptureSession::TakeSettings { value (ids::captureDuration, 2.0f), value (ids::captureInputGain, 1.0f),
                                               value (ids::captureNoiseGate, -60.0f) };
@@ -525,7 +524,7 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     };
     hooks.soundArrived = [this] (const juce::AudioBuffer<float>& sound, double sampleRate)
     {
-        previewPlaying.store (false);
+        stopPreview();
         publishCapturedAudio (sound, sampleRate);
     };
     return hooks;

@@ -50,9 +50,7 @@ CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)
         refresh();
     };
 
-    modeBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
-    modeBox.setColour (juce::ComboBox::textColourId, brand::textWhite);
-    modeBox.setJustificationType (juce::Justification::centred);
+    ControlBinding::styleChoiceBox (modeBox, brand::textWhite);
     modeAttachment = ControlBinding::bindChoiceBox (modeBox, parameters.getParameter (ids::captureMode));
 
     for (juce::Component* control : std::initializer_list<juce::Component*> {
@@ -212,9 +210,7 @@ void CapturePanel::setFileDragOver (bool isOver)
 //==============================================================================
 void CapturePanel::refresh()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    const auto dt = (float) (lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.25, now - lastTickSeconds) : 0.0);
-    lastTickSeconds = now;
+    const float dt = secondsSincePreviousRefresh();
     captureButton.advanceAnimation (dt);
     capturedWavetableView.advanceReveal (dt);
 

@@ -119,7 +119,6 @@ private:
     Layout layout;
     Readout lastReadout;
     uint32_t soundCountShown = 0;
-    double lastTickSeconds = 0.0;
     bool fileDragOver = false;
     bool captureWasValid = false;
     bool statusHeld = false;

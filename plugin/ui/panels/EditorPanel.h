@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+
 namespace halvo
 {
 
@@ -22,6 +24,27 @@ class EditorPanel : public juce::Component
 public:
     virtual void refresh() {}
     virtual void soundWasReplaced() {}
+
+protected:
+    /** For a refresh's animation: the seconds since the previous call (0 on the first, and at
+        most a quarter of a second after the panel was hidden for a while). */
+    float secondsSincePreviousRefresh() noexcept
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+        const double elapsed = previousRefreshSeconds > 0.0 ? juce::jlimit (0.0, 0.25, now - previousRefreshSeconds) : 0.0;
+        previousRefreshSeconds = now;
+        return (float) elapsed;
+    }
+
+    /** The level an animation follows for an output peak: 0 to 1.5, 0 for a peak that is not
+        a number. */
+    static float animationLevel (float outputPeak) noexcept
+    {
+        return std::isfinite (outputPeak) ? juce::jlimit (0.0f, 1.5f, outputPeak) : 0.0f;
+    }
+
+private:
+    double previousRefreshSeconds = 0.0;
 };
 
 } // namespace halvo

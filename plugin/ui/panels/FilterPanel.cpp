@@ -1,6 +1,7 @@
 #include "ui/panels/FilterPanel.h"
 
 #include "dsp/StateVariableFilter.h"
+#include "parameters/RawParameterReading.h"
 #include "ui/panels/PanelFrame.h"
 #include "ui/style/Brand.h"
 #include "ui/style/Drawing.h"
@@ -89,23 +90,8 @@ namespace
         return available >= roomyKnob ? std::min (available, tallest) : shortestKnob;
     }
 
-    std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
-                                         const char* label, const char* suffix = "")
-    {
-        auto* parameter = id != nullptr ? parameters.getParameter (id) : nullptr;
-        if (parameter == nullptr)
-            return {};
-
-        auto knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Normal);
-        knob->setParamId (id);
-        knob->setSuffix (suffix);
-        return knob;
-    }
-
-    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& parameters, const char* id)
-    {
-        return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
-    }
+    using ControlBinding::makeKnob;
+    using ControlBinding::rawValue;
 } // namespace
 
 //==============================================================================
@@ -129,9 +115,7 @@ FilterPanel::FilterPanel (juce::AudioProcessorValueTreeState& parameters, const 
 
     for (auto* box : { &modeBox, &slopeBox })
     {
-        box->setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
-        box->setColour (juce::ComboBox::textColourId, brand::textWhite);
-        box->setJustificationType (juce::Justification::centred);
+        ControlBinding::styleChoiceBox (*box, brand::textWhite);
         addAndMakeVisible (*box);
     }
     modeAttachment = ControlBinding::bindChoiceBox (modeBox, parameters.getParameter (ids.mode));
@@ -240,11 +224,6 @@ void FilterPanel::resized()
 }
 
 //==============================================================================
-float FilterPanel::realValue (std::atomic<float>* value) const
-{
-    return value != nullptr ? value->load() : 0.0f;
-}
-
 bool FilterPanel::isFilterEnabled() const
 {
     return enabledValue == nullptr || enabledValue->load() >= 0.5f;
@@ -252,8 +231,7 @@ bool FilterPanel::isFilterEnabled() const
 
 void FilterPanel::refresh()
 {
-    const float peak = readOutputPeak != nullptr ? readOutputPeak() : 0.0f;
-    const float level = std::isfinite (peak) ? juce::jlimit (0.0f, 1.5f, peak) : 0.0f;
+    const float level = animationLevel (readOutputPeak != nullptr ? readOutputPeak() : 0.0f);
     const float activity = 0.6f * curve.activity + 0.4f * level;
 
     // The glow is seen only on a curve, and only once it has moved a little.
@@ -267,11 +245,11 @@ void FilterPanel::refresh()
 
 void FilterPanel::refreshCurve()
 {
-    const int mode = juce::jlimit (0, 3, (int) realValue (modeValue));
-    const bool twoStage = (int) realValue (slopeValue) > 0;   // the 24 dB slope
-    const float cutoff = realValue (cutoffValue);
-    const float resonance = realValue (resonanceValue);
-    const float drive = realValue (driveValue);
+    const int mode = juce::jlimit (0, 3, (int) raw::valueOr (modeValue, 0.0f));
+    const bool twoStage = (int) raw::valueOr (slopeValue, 0.0f) > 0;   // the 24 dB slope
+    const float cutoff = raw::valueOr (cutoffValue, 0.0f);
+    const float resonance = raw::valueOr (resonanceValue, 0.0f);
+    const float drive = raw::valueOr (driveValue, 0.0f);
     const bool enabled = isFilterEnabled();
 
     double sampleRate = readSampleRate != nullptr ? readSampleRate() : 0.0;

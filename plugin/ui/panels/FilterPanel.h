@@ -80,7 +80,6 @@ public:
 
 private:
     bool isFilterEnabled() const;
-    float realValue (std::atomic<float>* value) const;
 
     const juce::String title;
 

@@ -16,9 +16,6 @@ namespace
     using Rect = juce::Rectangle<int>;
     using drawing::withAlphaByte;
 
-    /** The wavetable library holds this many tables, in the order of the wavetable choices. */
-    constexpr int numWavetables = 20;
-
     // A move of the morph position smaller than this is not worth drawing the cycle again for,
     // and a cycle whose probed values all stay within cycleTolerance looks the same.
     constexpr float positionTolerance = 0.0005f;
@@ -31,28 +28,14 @@ namespace
     constexpr int boxSpacing = 4;
     constexpr float scopeShare = 0.52f;
 
-    std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
-                                         const char* label)
-    {
-        auto* parameter = id != nullptr ? parameters.getParameter (id) : nullptr;
-        if (parameter == nullptr)
-            return {};
+    using ControlBinding::makeKnob;
+    using ControlBinding::rawValue;
 
-        auto knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Normal);
-        knob->setParamId (id);
-        return knob;
-    }
-
-    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& parameters, const char* id)
+    /** The number of wavetables: the choices of the wavetable parameter, one per table. */
+    int countTables (juce::RangedAudioParameter* wavetable)
     {
-        return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
-    }
-
-    void styleSelector (juce::ComboBox& box)
-    {
-        box.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
-        box.setColour (juce::ComboBox::textColourId, brand::textWhite);
-        box.setJustificationType (juce::Justification::centred);
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (wavetable);
+        return choice != nullptr ? std::max (1, choice->choices.size()) : 1;
     }
 
     /** The table a raw choice value names: its integer part, whatever the value. */
@@ -72,29 +55,27 @@ OscPanel::OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::O
       levelKnob (makeKnob (parameters, oscillatorIds.level, "LVL")),
       octaveKnob (makeKnob (parameters, oscillatorIds.octave, "OCT")),
       tuneKnob (makeKnob (parameters, oscillatorIds.tune, "TUNE")),
-      fineKnob (makeKnob (parameters, oscillatorIds.fineTune, "FINE")),
+      fineKnob (makeKnob (parameters, oscillatorIds.fineTune, "FINE", " c")),
       title (std::move (panelTitle)),
       wavetableValue (rawValue (parameters, oscillatorIds.wavetable)),
-      wtPosValue (rawValue (parameters, oscillatorIds.wtPos))
+      wtPosValue (rawValue (parameters, oscillatorIds.wtPos)),
+      numTables (countTables (parameters.getParameter (oscillatorIds.wavetable)))
 {
     scope.placeholderTitle = title + " WAVETABLE";
     addAndMakeVisible (scope);
 
-    styleSelector (wavetableBox);
+    ControlBinding::styleChoiceBox (wavetableBox, brand::textWhite);
     wavetableAttachment = ControlBinding::bindChoiceBox (wavetableBox, parameters.getParameter (oscillatorIds.wavetable));
     addAndMakeVisible (wavetableBox);
 
     auto* warpMode = oscillatorIds.warpMode != nullptr ? parameters.getParameter (oscillatorIds.warpMode) : nullptr;
     if (warpMode != nullptr)
     {
-        styleSelector (warpModeBox);
+        ControlBinding::styleChoiceBox (warpModeBox, brand::textWhite);
         warpModeAttachment = ControlBinding::bindChoiceBox (warpModeBox, warpMode);
         addAndMakeVisible (warpModeBox);
         hasWarpMode = true;
     }
-
-    if (fineKnob != nullptr)
-        fineKnob->setSuffix (" c");
 
     for (auto* knob : getKnobs())
         addAndMakeVisible (*knob);
@@ -171,9 +152,7 @@ void OscPanel::resized()
 //==============================================================================
 void OscPanel::refresh()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    const auto dt = (float) (lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.25, now - lastTickSeconds) : 0.0);
-    lastTickSeconds = now;
+    const float dt = secondsSincePreviousRefresh();
 
     // The playhead runs faster the louder the synthesizer sounds; a still scope is not redrawn.
     const float activity = scope.activity;
@@ -182,8 +161,7 @@ void OscPanel::refresh()
     if (activity > 0.003f)
         scope.repaint();
 
-    const float peak = readOutputPeak != nullptr ? readOutputPeak() : 0.0f;
-    const float target = std::isfinite (peak) ? juce::jlimit (0.0f, 1.5f, peak) : 0.0f;
+    const float target = animationLevel (readOutputPeak != nullptr ? readOutputPeak() : 0.0f);
     scope.activity = activity + (target - activity) * 0.35f;
 
     refreshScope();
@@ -201,7 +179,7 @@ void OscPanel::refreshScope()
     lastPosition = position;
     cycle.resize ((size_t) WavetableScope::numPoints);
 
-    if (readCycle == nullptr || ! readCycle (juce::jlimit (0, numWavetables - 1, table), position, cycle))
+    if (readCycle == nullptr || ! readCycle (juce::jlimit (0, numTables - 1, table), position, cycle))
     {
         // Nothing was drawn: the next tick asks again.
         lastTable = -1;

@@ -77,13 +77,13 @@ private:
     juce::String title;
     std::atomic<float>* wavetableValue = nullptr;
     std::atomic<float>* wtPosValue = nullptr;
+    const int numTables;
     std::unique_ptr<juce::ComboBoxParameterAttachment> wavetableAttachment, warpModeAttachment;
 
     bool hasWarpMode = false;
     std::vector<float> cycle;   // what readCycle fills, kept between ticks
     int lastTable = -1;
     float lastPosition = -1.0f;
-    double lastTickSeconds = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscPanel)
 };

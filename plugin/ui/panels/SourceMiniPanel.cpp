@@ -3,6 +3,7 @@
 #include "ui/panels/PanelFrame.h"
 #include "ui/style/Brand.h"
 #include "ui/style/Drawing.h"
+#include "ui/widgets/ControlBinding.h"
 
 #include <cmath>
 
@@ -22,12 +23,9 @@ SourceMiniPanel::SourceMiniPanel (juce::AudioProcessorValueTreeState& parameters
                                   juce::String titleText, Kind sourceKind)
     : kind (sourceKind), title (std::move (titleText))
 {
-    if (auto* parameter = parameters.getParameter (levelParameterId))
-    {
-        levelKnob = std::make_unique<HalvoKnob> (*parameter, "LEVEL", HalvoKnob::Size::Normal);
-        levelKnob->setParamId (levelParameterId);
+    levelKnob = ControlBinding::makeKnob (parameters, levelParameterId, "LEVEL");
+    if (levelKnob != nullptr)
         addAndMakeVisible (*levelKnob);
-    }
 
     // A marker and two coordinates per point: the trace never grows its storage after this.
     trace.preallocateSpace (3 * std::max (subPoints, noisePoints));
@@ -68,15 +66,8 @@ void SourceMiniPanel::resized()
 //==============================================================================
 void SourceMiniPanel::refresh()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    const auto dt = (float) (lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.25, now - lastTickSeconds) : 0.0);
-    lastTickSeconds = now;
-
-    float peak = readOutputPeak != nullptr ? readOutputPeak() : 0.0f;
-    if (! std::isfinite (peak))
-        peak = 0.0f;
-
-    activity += (juce::jlimit (0.0f, 1.5f, peak) - activity) * 0.35f;
+    const float dt = secondsSincePreviousRefresh();
+    activity += (animationLevel (readOutputPeak != nullptr ? readOutputPeak() : 0.0f) - activity) * 0.35f;
     phase += (1.6f * activity + 0.15f) * dt;
     phase -= std::floor (phase);
 

@@ -74,7 +74,6 @@ private:
     float activity = 0.0f;
     float phase = 0.0f;
     uint32_t noiseCounter = 1;
-    double lastTickSeconds = 0.0;
     juce::Path trace;   // rebuilt on every paint, keeping its storage
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceMiniPanel)

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "capture/AudioFileImport.h"
 #include "parameters/ParameterIds.h"
+#include "parameters/RawParameterReading.h"
 #include "ui/panels/CaptureSectionTexts.h"
 #include "ui/shell/EditorPainter.h"
 #include "ui/shell/WindowPlacement.h"
@@ -18,11 +19,6 @@ namespace
 {
     const char* const tabNames[EditorLayout::numTabs] = { "OSC", "MIX", "FX", "MATRIX", "GLOBAL" };
 
-    float parameterValue (juce::AudioProcessorValueTreeState& parameters, const char* id, float fallback)
-    {
-        const auto* value = parameters.getRawParameterValue (id);
-        return value != nullptr ? value->load() : fallback;
-    }
 } // namespace
 
 //==============================================================================
@@ -155,15 +151,15 @@ void HalvoSynthAudioProcessorEditor::buildSoundPanels()
         auto& panel = oscPanels[i];
         panel = std::make_unique<OscPanel> (parameters, ids::osc[i], oscTitles[i]);
         panel->readOutputPeak = outputPeak;
-        // The cycle the oscillator plays at a table and position: 512 points of its fullest
-        // band-limited level.
+        // The cycle the oscillator plays at a table and position, at as many points as the
+        // panel asks for, from its fullest band-limited level.
         panel->readCycle = [this] (int table, float position, std::vector<float>& cycle)
         {
             const auto& morph = processor.getWavetableLibrary().get (juce::jlimit (0, WavetableLibrary::numTables - 1, table));
-            cycle.resize (512);
+            const float step = (float) Wavetable::cycleLength / (float) std::max<size_t> (1, cycle.size());
             for (size_t k = 0; k < cycle.size(); ++k)
-                cycle[k] = morph.lookupMorphed (position, 0, 4.0f * (float) k);
-            return true;
+                cycle[k] = morph.lookupMorphed (position, 0, step * (float) k);
+            return ! cycle.empty();
         };
         addChildComponent (*panel);
     }
@@ -192,9 +188,7 @@ void HalvoSynthAudioProcessorEditor::buildSoundPanels()
 
 void HalvoSynthAudioProcessorEditor::buildFilterRouting()
 {
-    filterRoutingBox.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
-    filterRoutingBox.setColour (juce::ComboBox::textColourId, brand::accentGold);
-    filterRoutingBox.setJustificationType (juce::Justification::centred);
+    ControlBinding::styleChoiceBox (filterRoutingBox, brand::accentGold);
     filterRoutingAttachment = ControlBinding::bindChoiceBox (filterRoutingBox, processor.getParameters().getParameter (ids::filterRouting));
     addAndMakeVisible (filterRoutingBox);
 }
@@ -331,7 +325,7 @@ void HalvoSynthAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (brand::backgroundBlack);
 
     EditorPainter::paintTopBar (g, layout, logo, levelMeterValue,
-                                parameterValue (processor.getParameters(), ids::masterGain, 0.0f));
+                                raw::valueOr (processor.getParameters().getRawParameterValue (ids::masterGain), 0.0f));
 
     if (currentTab == mixTab)
         EditorPainter::paintMixTabFrame (g, layout);

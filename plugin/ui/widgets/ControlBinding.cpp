@@ -1,5 +1,7 @@
 #include "ui/widgets/ControlBinding.h"
 
+#include "ui/style/Brand.h"
+
 namespace halvo::ControlBinding
 {
 
@@ -12,6 +14,32 @@ std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox
     box.addItemList (choice->choices, 1);
     box.setSelectedItemIndex (choice->getIndex(), juce::dontSendNotification);
     return std::make_unique<juce::ComboBoxParameterAttachment> (*choice, box);
+}
+
+void styleChoiceBox (juce::ComboBox& box, juce::Colour textColour)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);
+    box.setColour (juce::ComboBox::textColourId, textColour);
+    box.setJustificationType (juce::Justification::centred);
+}
+
+std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
+                                     const juce::String& label, const juce::String& valueSuffix)
+{
+    auto* parameter = id != nullptr ? parameters.getParameter (id) : nullptr;
+    if (parameter == nullptr)
+        return {};
+
+    auto knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Normal);
+    knob->setParamId (id);
+    if (valueSuffix.isNotEmpty())
+        knob->setSuffix (valueSuffix);
+    return knob;
+}
+
+std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& parameters, const char* id)
+{
+    return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
 }
 
 void styleLabel (juce::Label& label, juce::Colour colour, juce::Font font, const juce::String& text)

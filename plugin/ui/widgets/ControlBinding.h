@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/HalvoKnob.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +17,17 @@ namespace ControlBinding
         current one without notification and binds the box to the parameter. Nothing is bound
         when the parameter is missing or not a choice. */
     std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox&, juce::RangedAudioParameter*);
+
+    /** The panels' selector look: raised background, the given text colour, centred. */
+    void styleChoiceBox (juce::ComboBox&, juce::Colour textColour);
+
+    /** A knob of normal size on the parameter with this ID, carrying the ID so that it can be
+        wired as a modulation target; null when the ID is null or names no parameter. */
+    std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState&, const char* id, const juce::String& label,
+                                         const juce::String& valueSuffix = {});
+
+    /** The parameter's live value; null when the ID is null or names no parameter. */
+    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState&, const char* id);
 
     /** A centred label in the given colour and font, showing the text. */
     void styleLabel (juce::Label&, juce::Colour colour, juce::Font font, const juce::String& text);

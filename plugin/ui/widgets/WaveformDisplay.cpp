@@ -102,6 +102,8 @@ void WaveformDisplay::rebuildEnvelope()
     const auto columns = (juce::int64) getWidth();
     const auto n = (juce::int64) samples.size();
 
+    outline.clear();
+
     if (columns < 1 || n < 1)
     {
         minEnvelope.clear();
@@ -126,6 +128,17 @@ void WaveformDisplay::rebuildEnvelope()
         minEnvelope[(size_t) i] = *lowest;
         maxEnvelope[(size_t) i] = *highest;
     }
+
+    // The outline runs from the centre line along the maxima, and back along the minima.
+    const float cy = 0.5f * (float) getHeight();
+    const float scale = kAmplitudeScale * (float) getHeight();
+    outline.preallocateSpace ((int) (3 * (2 * columns + 2)));
+    outline.startNewSubPath (0.0f, cy);
+    for (juce::int64 i = 0; i < columns; ++i)
+        outline.lineTo ((float) i, cy - maxEnvelope[(size_t) i] * scale);
+    for (auto i = columns; --i >= 0;)
+        outline.lineTo ((float) i, cy - minEnvelope[(size_t) i] * scale);
+    outline.closeSubPath();
 }
 
 void WaveformDisplay::resized()
@@ -177,16 +190,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
                 g.fillRect (juce::Rectangle<float> ((float) i, cy - top * scale, 1.0f, (top - bottom) * scale));
         }
 
-        // A faint fill between the two outlines, along the maxima and back along the minima.
-        outline.clear();
-        outline.preallocateSpace (3 * (2 * columns + 2));
-        outline.startNewSubPath (0.0f, cy);
-        for (int i = 0; i < columns; ++i)
-            outline.lineTo ((float) i, cy - maxEnvelope[(size_t) i] * scale);
-        for (int i = columns; --i >= 0;)
-            outline.lineTo ((float) i, cy - minEnvelope[(size_t) i] * scale);
-        outline.closeSubPath();
-
+        // A faint fill between the two outlines (made with the envelope).
         g.setColour (drawing::withAlphaByte (colour, 0x1A));
         g.fillPath (outline);
     }

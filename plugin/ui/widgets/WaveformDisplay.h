@@ -52,7 +52,7 @@ public:
 private:
     std::vector<float> samples;
     std::vector<float> minEnvelope, maxEnvelope;
-    juce::Path outline;   // kept so that painting reuses its storage
+    juce::Path outline;   // the envelope's outline, made with it rather than on every paint
 
     bool recording = false;
     float recordProgress = -1.0f;
