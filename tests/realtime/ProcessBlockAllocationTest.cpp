@@ -107,7 +107,8 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
 
 // The editor edits the sound on the message thread while the audio thread plays: routes made by
 // dropping chips, ring and row depths, removals from the matrix and the knob menu, knob drags,
-// drawn LFO shapes and whole sounds restored. Every block the audio thread renders meanwhile
+// LFO shapes drawn on the panel and set directly, envelope handles dragged and whole sounds
+// restored. Every block the audio thread renders meanwhile
 // is counted.
 TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
 {
@@ -134,6 +135,8 @@ TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
     cutoffKnob.setBounds (0, 0, 100, 100);
     editor->addAndMakeVisible (cutoffKnob);
     wiring.wireAllModTargets();
+    auto& lfoPanel = editor->getLfoPanel();
+    auto& envelopePanel = editor->getEnvelopePanel();
 
     std::atomic<bool> editing { true };
     std::atomic<int> blocks { 0 }, allocatingBlocks { 0 };
@@ -182,6 +185,22 @@ TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
 
         processor.setLfoPoints (1 + round % 10, { { 0.0f, -1.0f }, { 0.3f, (float) (round % 3) - 1.0f }, { 1.0f, -1.0f } });
         processor.setLfoCustomActive (1 + round % 10, round % 2 == 0);
+
+        // A node drawn and dragged on the LFO panel, now and then the shape reset; an envelope
+        // handle dragged.
+        lfoPanel.selectLfo (round % 10);
+        const auto node = lfoPanel.nodePosition ({ 0.5f, 0.0f });
+        lfoPanel.mouseDown (test::mouseEventAt (lfoPanel, node));
+        for (int step = 1; step <= 4; ++step)
+            lfoPanel.mouseDrag (test::mouseEventAt (lfoPanel, lfoPanel.nodePosition ({ 0.5f, 0.2f * (float) step - 0.5f })));
+        lfoPanel.mouseUp (test::mouseEventAt (lfoPanel, node));
+        if (round % 7 == 6)
+            lfoPanel.resetToPresetShape();
+
+        const auto peak = envelopePanel.computePoints().peak;
+        envelopePanel.mouseDown (test::mouseEventAt (envelopePanel, peak));
+        envelopePanel.mouseDrag (test::mouseEventAt (envelopePanel, peak.translated ((float) (round % 9) - 4.0f, 0.0f)));
+        envelopePanel.mouseUp (test::mouseEventAt (envelopePanel, peak));
 
         if (round % 10 == 9)
             processor.setStateInformation (storedSound.getData(), (int) storedSound.getSize());

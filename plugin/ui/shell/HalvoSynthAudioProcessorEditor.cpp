@@ -41,11 +41,17 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     buildCapturePanel();
     buildSoundPanels();
     buildFilterRouting();
+    buildModRow();
     buildModMatrix();
     buildGlobalPanel();
 
-    // Last, once every knob exists.
+    // Last, once every knob exists; the LFO panel makes its knobs again for each LFO.
     modulation.wireAllModTargets();
+    lfoPanel->onKnobsRebuilt = [this]
+    {
+        modulation.wireAllModTargets();
+        modulation.refreshModRings();
+    };
 
     resized();
     startTimer (timerIntervalMs);
@@ -193,6 +199,42 @@ void HalvoSynthAudioProcessorEditor::buildFilterRouting()
     addAndMakeVisible (filterRoutingBox);
 }
 
+void HalvoSynthAudioProcessorEditor::buildModRow()
+{
+    auto& parameters = processor.getParameters();
+
+    envelopePanel = std::make_unique<EnvelopePanel> (parameters);
+    envelopePanel->readOutputPeak = [this] { return processor.getOutputPeak(); };
+    addChildComponent (*envelopePanel);
+
+    // The drawn shapes are the processor's; every callback takes the LFO number 1 to 10 and
+    // ignores any other.
+    lfoPanel = std::make_unique<LfoPanel> (parameters);
+    const auto isLfo = [] (int n) { return n >= 1 && n <= numLfos; };
+    auto& p = processor;
+    lfoPanel->getPhase = [&p, isLfo] (int n) { return isLfo (n) ? p.getLfoPhase (n) : 0.0f; };
+    lfoPanel->getPoints = [&p, isLfo] (int n) { return isLfo (n) ? p.getLfoPoints (n) : std::vector<LfoPoint>(); };
+    lfoPanel->isCustomActive = [&p, isLfo] (int n) { return isLfo (n) && p.isLfoCustomActive (n); };
+    lfoPanel->setPoints = [&p, isLfo] (int n, const std::vector<LfoPoint>& points)
+    {
+        if (isLfo (n))
+            p.setLfoPoints (n, points);
+    };
+    lfoPanel->setCustomActive = [&p, isLfo] (int n, bool active)
+    {
+        if (isLfo (n))
+            p.setLfoCustomActive (n, active);
+    };
+    // The drawn shape is saved with the sound but is no parameter: a host learns of it here,
+    // once per drawing gesture, so that it knows the project changed.
+    lfoPanel->onShapeEditFinished = [&p]
+    {
+        p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    };
+    lfoPanel->selectLfo (0);   // the nodes the processor holds now
+    addChildComponent (*lfoPanel);
+}
+
 RouteEditing HalvoSynthAudioProcessorEditor::makeRouteEditing()
 {
     // Every operation publishes the changed routes to the audio thread.
@@ -228,7 +270,8 @@ std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
     std::vector<EditorPanel*> built;
     EditorPanel* const all[] = { capturePanel.get(), oscPanels[0].get(), oscPanels[1].get(), oscPanels[2].get(),
                                  subPanel.get(), noisePanel.get(), mixerPanel.get(), filterPanels[0].get(),
-                                 filterPanels[1].get(), modMatrixPanel.get(), globalPanel.get() };
+                                 filterPanels[1].get(), envelopePanel.get(), lfoPanel.get(), modMatrixPanel.get(),
+                                 globalPanel.get() };
     for (auto* panel : all)
         if (panel != nullptr)
             built.push_back (panel);
@@ -281,6 +324,8 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
         { mixerPanel.get(), currentTab == mixTab ? layout.enlargedMixerPanel : layout.mixerPanel },
         { filterPanels[0].get(), layout.filterPanels[0] },
         { filterPanels[1].get(), layout.filterPanels[1] },
+        { envelopePanel.get(), layout.envelopePanel },
+        { lfoPanel.get(), layout.lfoPanel },
         { modMatrixPanel.get(), layout.bodyArea },
         { globalPanel.get(), layout.bodyArea },
     };
@@ -315,6 +360,8 @@ void HalvoSynthAudioProcessorEditor::applyTabVisibility()
     showOn (mixerPanel.get(), currentTab == oscTab || currentTab == mixTab);
     for (auto& panel : filterPanels)
         showOn (panel.get(), currentTab == oscTab);
+    showOn (envelopePanel.get(), currentTab == oscTab);
+    showOn (lfoPanel.get(), currentTab == oscTab);
     showOn (modMatrixPanel.get(), currentTab == matrixTab);
     showOn (globalPanel.get(), currentTab == globalTab);
 }

@@ -2,8 +2,10 @@
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "ui/panels/CapturePanel.h"
+#include "ui/panels/EnvelopePanel.h"
 #include "ui/panels/FilterPanel.h"
 #include "ui/panels/GlobalPanel.h"
+#include "ui/panels/LfoPanel.h"
 #include "ui/panels/MixerPanel.h"
 #include "ui/panels/ModMatrixPanel.h"
 #include "ui/panels/OscPanel.h"
@@ -95,6 +97,8 @@ public:
     SourceMiniPanel& getNoisePanel() noexcept { return *noisePanel; }
     MixerPanel& getMixerPanel() noexcept { return *mixerPanel; }
     FilterPanel& getFilterPanel (int index) noexcept { return *filterPanels[(size_t) index]; }
+    EnvelopePanel& getEnvelopePanel() noexcept { return *envelopePanel; }
+    LfoPanel& getLfoPanel() noexcept { return *lfoPanel; }
     ModMatrixPanel& getModMatrixPanel() noexcept { return *modMatrixPanel; }
     GlobalPanel& getGlobalPanel() noexcept { return *globalPanel; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
@@ -105,6 +109,7 @@ private:
     void buildCapturePanel();
     void buildSoundPanels();
     void buildFilterRouting();
+    void buildModRow();
     void buildModMatrix();
     void buildGlobalPanel();
 
@@ -140,6 +145,8 @@ private:
     std::unique_ptr<SourceMiniPanel> subPanel, noisePanel;
     std::unique_ptr<MixerPanel> mixerPanel;
     std::array<std::unique_ptr<FilterPanel>, 2> filterPanels;
+    std::unique_ptr<EnvelopePanel> envelopePanel;
+    std::unique_ptr<LfoPanel> lfoPanel;
     std::unique_ptr<ModMatrixPanel> modMatrixPanel;
     std::unique_ptr<GlobalPanel> globalPanel;
 

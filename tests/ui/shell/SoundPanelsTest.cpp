@@ -2,6 +2,7 @@
 #include "parameters/ParameterIds.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ShownEditor.h"
+#include "support/UsableControls.h"
 #include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace halvo
 {
 namespace
 {
+    using test::expectUsable;
     using test::setParameter;
 
     /** The editor shown in a window, with notes to play. */
@@ -34,39 +36,9 @@ namespace
 
         float value (const char* id) { return processor.getParameters().getRawParameterValue (id)->load(); }
     };
-
-    /** Every child of a panel: visible, inside the panel, clear of its siblings, and every knob
-        with a dial of at least 20 pixels and both of its texts. */
-    void expectUsable (juce::Component& panel, const juce::String& where)
-    {
-        const auto inside = panel.getLocalBounds();
-        const int count = panel.getNumChildComponents();
-        for (int i = 0; i < count; ++i)
-        {
-            auto& child = *panel.getChildComponent (i);
-            const auto bounds = child.getBounds();
-            const auto name = where + " child " + juce::String (i) + " " + bounds.toString();
-            EXPECT_TRUE (child.isVisible()) << name;
-            EXPECT_FALSE (bounds.isEmpty()) << name;
-            EXPECT_TRUE (inside.contains (bounds)) << name;
-
-            for (int j = i + 1; j < count; ++j)
-                EXPECT_FALSE (bounds.intersects (panel.getChildComponent (j)->getBounds()))
-                    << name << " overlaps child " << j << " " << panel.getChildComponent (j)->getBounds().toString();
-
-            if (auto* knob = dynamic_cast<HalvoKnob*> (&child))
-            {
-                const auto knobLayout = HalvoKnob::computeLayout ((float) bounds.getWidth(), (float) bounds.getHeight(),
-                                                                  knob->getLabel().isNotEmpty(), knob->getShowValue(), knob->getSize());
-                EXPECT_GE (knobLayout.diameter, 20.0f) << name << " knob " << knob->getLabel();
-                EXPECT_TRUE (knobLayout.drawCaption) << name << " knob " << knob->getLabel();
-                EXPECT_TRUE (knobLayout.drawValue) << name << " knob " << knob->getLabel();
-            }
-        }
-    }
 } // namespace
 
-TEST_F (SoundPanels, EveryControlOfTheSoundPanelsCanBeSeenAndUsedAtEveryWindowSize)
+TEST_F (SoundPanels, EveryControlOfTheSoundAndModulationPanelsCanBeSeenAndUsedAtEveryWindowSize)
 {
     const std::pair<int, int> windows[] = { { 1000, 650 }, { 1100, 700 }, { 1280, 800 }, { 1440, 900 },
                                             { 1600, 1000 }, { 1920, 1248 }, { 1000, 1248 }, { 1920, 650 } };
@@ -87,6 +59,8 @@ TEST_F (SoundPanels, EveryControlOfTheSoundPanelsCanBeSeenAndUsedAtEveryWindowSi
                 panels.push_back ({ &editor->getNoisePanel(), "noise" });
                 panels.push_back ({ &editor->getFilterPanel (0), "filter 1" });
                 panels.push_back ({ &editor->getFilterPanel (1), "filter 2" });
+                panels.push_back ({ &editor->getEnvelopePanel(), "envelopes" });
+                panels.push_back ({ &editor->getLfoPanel(), "lfos" });
             }
 
             for (auto& [panel, name] : panels)
