@@ -72,6 +72,11 @@ public:
         component.setTopLeftPosition (0, 0);
         component.setVisible (true);
         component.addToDesktop (0);
+
+        // Without a window the desktop's mouse would drive nothing, and drags would crash.
+        auto* peer = component.getPeer();
+        if (peer == nullptr || peer->getNativeHandle() == nullptr)
+            ADD_FAILURE() << "no window could be opened: is an X server running?";
     }
 
     ~ShownOnDesktop() { component.removeFromDesktop(); }
