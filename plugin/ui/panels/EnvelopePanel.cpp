@@ -1,5 +1,6 @@
 #include "ui/panels/EnvelopePanel.h"
 
+#include "ui/panels/PanelFrame.h"
 #include "ui/style/Brand.h"
 #include "ui/style/Drawing.h"
 #include "ui/widgets/ControlBinding.h"
@@ -33,13 +34,7 @@ EnvelopePanel::EnvelopePanel (juce::AudioProcessorValueTreeState& parameters)
     for (int i = 0; i < numTabs; ++i)
     {
         auto& tab = envTabs[(size_t) i];
-        tab.setButtonText ("ENV " + juce::String (i + 1));
-        tab.setClickingTogglesState (false);
-        tab.setColour (juce::TextButton::textColourOffId, brand::textGrey);
-        tab.setColour (juce::TextButton::textColourOnId, brand::textWhite);
-        tab.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
-        tab.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
-        tab.setToggleState (i == 0, juce::dontSendNotification);
+        ControlBinding::styleTab (tab, "ENV " + juce::String (i + 1), i == 0);
         tab.onClick = [this, i] { selectEnvelope (i); };
         addAndMakeVisible (tab);
     }
@@ -329,11 +324,7 @@ float EnvelopePanel::dotY (const Corners& c, float x) const noexcept
 
 void EnvelopePanel::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xFF181818));
-    g.fillRoundedRectangle (bounds, 6.0f);
-    g.setColour (withAlphaByte (brand::accentGoldDim, 0x8C));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+    PanelFrame::paintPlain (g, getLocalBounds());
 
     drawing::fillFramed (g, displayArea.toFloat(), 3.0f, brand::displayBg, brand::separator, 1.0f);
 

@@ -5,6 +5,15 @@
 namespace halvo::PanelFrame
 {
 
+void paintPlain (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    const auto body = bounds.toFloat();
+    g.setColour (juce::Colour (0xFF181818));
+    g.fillRoundedRectangle (body, 6.0f);
+    g.setColour (brand::accentGoldDim.withAlpha ((juce::uint8) 0x8C));
+    g.drawRoundedRectangle (body.reduced (0.5f), 6.0f, 1.0f);
+}
+
 void paint (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
             juce::Rectangle<int> titleArea, const Style& style)
 {

@@ -23,6 +23,10 @@ struct Style
     float minimumTitleScale = 1.0f;
 };
 
+/** The frame of the modulation row's panels, which have tabs instead of a title: the dark
+    rounded body and its gold outline, over the whole of `bounds`. */
+void paintPlain (juce::Graphics&, juce::Rectangle<int> bounds);
+
 /** Paints the frame over the whole of `bounds` (the panel's local bounds), the title fitted
     into `titleArea`. */
 void paint (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& title,

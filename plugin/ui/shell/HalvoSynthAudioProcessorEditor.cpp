@@ -72,13 +72,7 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
     for (int i = 0; i < EditorLayout::numTabs; ++i)
     {
         auto& tab = tabButtons[(size_t) i];
-        tab.setButtonText (tabNames[i]);
-        tab.setClickingTogglesState (false);
-        tab.setColour (juce::TextButton::textColourOffId, brand::textGrey);
-        tab.setColour (juce::TextButton::textColourOnId, brand::textWhite);
-        tab.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
-        tab.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
-        tab.setToggleState (i == currentTab, juce::dontSendNotification);
+        ControlBinding::styleTab (tab, tabNames[i], i == currentTab);
         tab.onClick = [this, i] { selectTab (i); };
         addAndMakeVisible (tab);
     }

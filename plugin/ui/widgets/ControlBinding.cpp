@@ -16,6 +16,17 @@ std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox
     return std::make_unique<juce::ComboBoxParameterAttachment> (*choice, box);
 }
 
+void styleTab (juce::TextButton& tab, const juce::String& text, bool selected)
+{
+    tab.setButtonText (text);
+    tab.setClickingTogglesState (false);
+    tab.setColour (juce::TextButton::textColourOffId, brand::textGrey);
+    tab.setColour (juce::TextButton::textColourOnId, brand::textWhite);
+    tab.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
+    tab.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
+    tab.setToggleState (selected, juce::dontSendNotification);
+}
+
 void styleChoiceBox (juce::ComboBox& box, juce::Colour textColour)
 {
     box.setColour (juce::ComboBox::backgroundColourId, brand::panelRaised);

@@ -18,6 +18,10 @@ namespace ControlBinding
         when the parameter is missing or not a choice. */
     std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox&, juce::RangedAudioParameter*);
 
+    /** A tab of a row of tabs: it lights when selected, and a click only reports itself (the
+        row decides which tab is on). */
+    void styleTab (juce::TextButton&, const juce::String& text, bool selected);
+
     /** The panels' selector look: raised background, the given text colour, centred. */
     void styleChoiceBox (juce::ComboBox&, juce::Colour textColour);
 
