@@ -298,6 +298,34 @@ TEST_F (ModulationRow, ASoundLoadedWhileTheEditorIsOpenIsShownAndTheNextDragEdit
     EXPECT_FLOAT_EQ (edited.back().y, -1.0f);
 }
 
+TEST_F (ModulationRow, EachDrawingGestureTellsTheHostOnceThatTheSoundChanged)
+{
+    // A drawn shape is no parameter; a host learns that the project changed from this.
+    struct HostSide : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++soundChanges;
+        }
+        int soundChanges = 0;
+    } host;
+    processor.addListener (&host);
+
+    drawPeakInTheMiddleOfLfo2();   // a press, eight moves and the release
+    EXPECT_EQ (host.soundChanges, 1);
+
+    const auto node = lfoNode (lfo().getNodes()[2]);
+    mouse->press (lfo(), node);
+    mouse->release (lfo(), node);
+    EXPECT_EQ (host.soundChanges, 1) << "a press that changed nothing tells nothing";
+
+    clickOn (*mouse, lfo().getResetButton());
+    EXPECT_EQ (host.soundChanges, 2);
+    processor.removeListener (&host);
+}
+
 TEST_F (ModulationRow, ScreenshotsShowTheDrawnShapeAndTheMovedEnvelope)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-screenshots");
