@@ -36,11 +36,22 @@ void LineGlow::render (const juce::Path& line, float thickness, int radius)
         return;
     }
 
-    image = juce::Image (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    // A glow has no detail to lose: it is blurred at half size, which is several times
+    // quicker, then enlarged once into the image every paint copies.
+    const int blurRadius = std::max (1, juce::roundToInt ((float) radius * scale));
+    juce::Image small (juce::Image::SingleChannel, juce::roundToInt ((float) area.getWidth() * scale) + 1,
+                       juce::roundToInt ((float) area.getHeight() * scale) + 1, true);
     origin = area.getPosition();
-    stroke.applyTransform (juce::AffineTransform::translation ((float) -origin.x, (float) -origin.y));
+    stroke.applyTransform (juce::AffineTransform::translation ((float) -origin.x, (float) -origin.y).scaled (scale));
+    {
+        juce::Graphics g (small);
+        juce::DropShadow (juce::Colours::white, blurRadius, {}).drawForPath (g, stroke);
+    }
+
+    image = juce::Image (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
     juce::Graphics g (image);
-    juce::DropShadow (juce::Colours::white, radius, {}).drawForPath (g, stroke);
+    g.setColour (juce::Colours::white);
+    g.drawImageTransformed (small, juce::AffineTransform::scale (1.0f / scale), true);
 }
 
 } // namespace halvo

@@ -21,6 +21,9 @@ public:
     int getRenderCount() const noexcept { return renderCount; }
 
 private:
+    /** The glow is blurred at this fraction of its size. */
+    static constexpr float scale = 0.5f;
+
     void render (const juce::Path& line, float thickness, int radius);
 
     juce::Path renderedLine;
