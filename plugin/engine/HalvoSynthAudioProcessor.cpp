@@ -145,6 +145,10 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
         state.appendChild (customLfos, nullptr);
 
+    // Last, so that everything before it reads as in states written before the order was kept.
+    removeChildrenOfType (state, SavedStateFormat::fxOrderType);
+    state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
+
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -178,6 +182,10 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         auto& lfo = lfos[(size_t) n - 1];
         globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
     }
+
+    // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
+    if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
+        effects.setRackOrder (*order);
 
     completeParameterValues (loaded);
 

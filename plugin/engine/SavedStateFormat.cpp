@@ -11,6 +11,7 @@ namespace halvo
 const juce::Identifier SavedStateFormat::rootType { "HALVO_SYNTH_STATE" };
 const juce::Identifier SavedStateFormat::routesType { "MOD_ROUTES" };
 const juce::Identifier SavedStateFormat::customLfoType { "LFO_CUSTOM" };
+const juce::Identifier SavedStateFormat::fxOrderType { "FX_ORDER" };
 
 namespace
 {
@@ -18,6 +19,7 @@ namespace
     const juce::Identifier lfoType { "LFO" };
     const juce::Identifier srcId { "src" }, dstId { "dst" }, depthId { "depth" }, enabledId { "enabled" };
     const juce::Identifier idxId { "idx" }, activeId { "active" }, pointsId { "points" };
+    const juce::Identifier slotsId { "slots" };
 
     constexpr uint32_t stateMagic = 0x21324356; // "VC2!" read as a little-endian word
     constexpr int headerBytes = 8;
@@ -235,6 +237,47 @@ SavedStateFormat::CustomLfoSet SavedStateFormat::readCustomLfos (const juce::Val
         lfo.points = parsePoints (child.getProperty (pointsId).toString());
     }
     return lfos;
+}
+
+//==============================================================================
+juce::ValueTree SavedStateFormat::makeFxOrderTree (const FxRack::Order& order)
+{
+    juce::StringArray slots;
+    for (const int slot : order)
+        slots.add (juce::String (slot));
+
+    juce::ValueTree tree (fxOrderType);
+    tree.setProperty (slotsId, slots.joinIntoString (" "), nullptr);
+    return tree;
+}
+
+std::optional<FxRack::Order> SavedStateFormat::readFxOrder (const juce::ValueTree& fxOrderTree)
+{
+    if (! fxOrderTree.isValid())
+        return std::nullopt;
+
+    juce::StringArray tokens;
+    tokens.addTokens (fxOrderTree.getProperty (slotsId).toString(), " ", {});
+    tokens.removeEmptyStrings();
+    if (tokens.size() != numFxSlots)
+        return std::nullopt;
+
+    FxRack::Order order {};
+    std::array<bool, numFxSlots> seen {};
+    for (int k = 0; k < numFxSlots; ++k)
+    {
+        const auto& token = tokens[k];
+        if (! token.containsOnly ("0123456789") || token.length() > 1)
+            return std::nullopt;
+
+        const int slot = token.getIntValue();
+        if (slot >= numFxSlots || seen[(size_t) slot])
+            return std::nullopt;
+
+        seen[(size_t) slot] = true;
+        order[(size_t) k] = slot;
+    }
+    return order;
 }
 
 } // namespace halvo

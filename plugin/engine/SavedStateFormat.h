@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxRack.h"
 #include "modulation/LfoCustomShapes.h"
 #include "modulation/ModRouteList.h"
 
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace halvo
@@ -17,7 +19,7 @@ namespace halvo
 
     A state is a "HALVO_SYNTH_STATE" document: the parameter tree's "PARAM" children, then
     "MOD_ROUTES" with one "ROUTE" per user route, then "LFO_CUSTOM" with one "LFO" per LFO
-    that has points or plays its drawing. The processor assembles and restores the document;
+    that has points or plays its drawing, then "FX_ORDER" with the effects rack's order. The processor assembles and restores the document;
     this class only converts between the document and the message-thread data. Everything
     that reads takes hostile input: it never throws, never recurses on the input's nesting
     and clamps what it reads. */
@@ -27,6 +29,7 @@ public:
     static const juce::Identifier rootType;    // "HALVO_SYNTH_STATE"
     static const juce::Identifier routesType;  // "MOD_ROUTES"
     static const juce::Identifier customLfoType; // "LFO_CUSTOM"
+    static const juce::Identifier fxOrderType; // "FX_ORDER"
 
     /** Documents nest three levels deep; anything deeper than this is not one of ours, and
         refusing it keeps the recursive XML reader far away from the end of the stack. */
@@ -70,6 +73,16 @@ public:
         and inactive, "LFO" children with an idx outside 1..10 are skipped, and a later child
         for the same LFO replaces an earlier one. An invalid tree gives ten empty LFOs. */
     static CustomLfoSet readCustomLfos (const juce::ValueTree& customLfoTree);
+
+    //==============================================================================
+    /** "FX_ORDER" whose "slots" holds the rack's seven slot numbers in chain order, separated
+        by spaces ("0 1 2 3 4 5 6"). */
+    static juce::ValueTree makeFxOrderTree (const FxRack::Order& order);
+
+    /** The order an "FX_ORDER" tree holds; nothing when the tree is missing or its slots are
+        not exactly the numbers 0 to 6, each once, so that a damaged order never drops or
+        doubles an effect. */
+    static std::optional<FxRack::Order> readFxOrder (const juce::ValueTree& fxOrderTree);
 };
 
 } // namespace halvo

@@ -113,12 +113,74 @@ TEST (ProcessorState, FreshSaveHasEveryParameterInIdOrderEmptyRoutesAndNoDrawnSh
     EXPECT_LT (ids.indexOf ("lfo10Phase"), ids.indexOf ("lfo1Phase"));
     EXPECT_LT (ids.indexOf ("macro8"), ids.indexOf ("masterGain"));
 
-    // The routes come after the parameters and are there even when empty.
+    // The routes come after the parameters and are there even when empty; the rack's order
+    // comes last.
     const auto* routes = xml->getChildByName ("MOD_ROUTES");
     ASSERT_NE (routes, nullptr);
     EXPECT_EQ (routes->getNumChildElements(), 0);
-    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1), routes);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2), routes);
     EXPECT_EQ (xml->getChildByName ("LFO_CUSTOM"), nullptr);
+    const auto* order = xml->getChildElement (xml->getNumChildElements() - 1);
+    ASSERT_NE (order, nullptr);
+    EXPECT_EQ (order->getTagName(), "FX_ORDER");
+    EXPECT_EQ (order->getStringAttribute ("slots"), "0 1 2 3 4 5 6");
+}
+
+TEST (ProcessorState, TheRackOrderIsSavedAfterEverythingElseAndRestored)
+{
+    HalvoSynthAudioProcessor processor;
+    makeDistinctSound (processor);
+    processor.moveRackSlot (5, 4);
+    processor.moveRackSlot (0, 6);
+    const auto moved = processor.getRackOrder();
+    const auto block = saveState (processor);
+
+    const auto xml = documentOf (block);
+    ASSERT_NE (xml, nullptr);
+    const auto* last = xml->getChildElement (xml->getNumChildElements() - 1);
+    ASSERT_NE (last, nullptr);
+    EXPECT_EQ (last->getTagName(), "FX_ORDER");
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2)->getTagName(), "LFO_CUSTOM");
+
+    HalvoSynthAudioProcessor restored;
+    loadState (restored, block);
+    EXPECT_EQ (restored.getRackOrder(), moved);
+
+    // Saving again writes one order, the restored one.
+    const auto again = documentOf (saveState (restored));
+    ASSERT_NE (again, nullptr);
+    int orders = 0;
+    for (auto* child : again->getChildWithTagNameIterator ("FX_ORDER"))
+    {
+        ++orders;
+        EXPECT_EQ (child->getStringAttribute ("slots"), last->getStringAttribute ("slots"));
+    }
+    EXPECT_EQ (orders, 1);
+}
+
+TEST (ProcessorState, AStateWithoutAWholeRackOrderLeavesTheOrderAsItIs)
+{
+    // The same document with each order in turn; none of them is a use of every slot once.
+    HalvoSynthAudioProcessor source;
+    auto text = documentOf (saveState (source))->toString (juce::XmlElement::TextFormat().singleLine());
+    ASSERT_TRUE (text.contains ("<FX_ORDER slots=\"0 1 2 3 4 5 6\"/>"));
+
+    const char* const damaged[] = { nullptr, "", "0 1 2 3 4 5", "0 1 2 3 4 5 6 6", "0 0 1 2 3 4 5",
+                                    "0 1 2 3 4 5 7", "-1 1 2 3 4 5 6", "a b c d e f g", "0 1 2 3 4 5 06" };
+    for (const auto* slots : damaged)
+    {
+        HalvoSynthAudioProcessor processor;
+        processor.moveRackSlot (6, 0);
+        const auto before = processor.getRackOrder();
+
+        const auto withOrder = slots == nullptr
+                                   ? text.replace ("<FX_ORDER slots=\"0 1 2 3 4 5 6\"/>", "")
+                                   : text.replace ("slots=\"0 1 2 3 4 5 6\"", "slots=\"" + juce::String (slots) + "\"");
+        loadState (processor, wrapXml (withOrder));
+        EXPECT_EQ (processor.getRackOrder(), before) << (slots == nullptr ? "(no order)" : slots);
+        EXPECT_FLOAT_EQ (valueOf (processor, "filterCutoff"), defaultOf (processor, "filterCutoff"))
+            << "the rest of the state still loads";
+    }
 }
 
 TEST (ProcessorState, RoundTripGivesBackValuesRoutesAndDrawnShapes)
@@ -175,7 +237,7 @@ TEST (ProcessorState, DrawnShapesAreWrittenWithFiveDecimalsOnlyForLfosInUse)
     ASSERT_NE (xml, nullptr);
     const auto* custom = xml->getChildByName ("LFO_CUSTOM");
     ASSERT_NE (custom, nullptr);
-    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1), custom);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2), custom) << "just before the rack's order";
 
     struct Expected { int idx; bool active; const char* points; };
     const Expected expected[] = { { 1, false, "0.00000,0.00000,0.50000,1.00000," },
