@@ -415,6 +415,7 @@ void HalvoSynthAudioProcessor::updateVoiceCount()
 {
     // Changing between mono and poly cuts whatever sounds; the voices themselves stay.
     synth.setVoiceLimit (raw::valueOr (voiceMono, 0.0f) >= 0.5f ? 1 : maxVoices);
+    synth.setLegato (sharedState.legato);
 }
 
 void HalvoSynthAudioProcessor::createVoices()

@@ -39,6 +39,85 @@ juce::SynthesiserVoice* PolySynthesiser::findVoiceToSteal (juce::SynthesiserSoun
     return oldest;
 }
 
+void PolySynthesiser::pressKey (int midiNoteNumber) noexcept
+{
+    releaseKey (midiNoteNumber);
+    if (numHeldKeys < (int) heldKeys.size())
+        heldKeys[(size_t) numHeldKeys++] = midiNoteNumber;
+}
+
+void PolySynthesiser::releaseKey (int midiNoteNumber) noexcept
+{
+    const auto end = heldKeys.begin() + numHeldKeys;
+    const auto found = std::find (heldKeys.begin(), end, midiNoteNumber);
+    if (found != end)
+    {
+        std::move (found + 1, end, found);
+        --numHeldKeys;
+    }
+}
+
+void PolySynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    const bool overlaps = numHeldKeys > 0;
+    pressKey (midiNoteNumber);
+
+    if (playsLegato() && overlaps && legatoKey >= 0)
+    {
+        auto* voice = getVoice (0);
+        if (auto* legatoVoice = dynamic_cast<LegatoVoice*> (voice); legatoVoice != nullptr && voice->isVoiceActive())
+        {
+            legatoVoice->moveToNote (midiNoteNumber);
+            legatoKey = midiNoteNumber;
+            return;
+        }
+    }
+
+    // A phrase begins (or no legato): the note starts as always.
+    legatoKey = playsLegato() ? midiNoteNumber : -1;
+    juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+}
+
+void PolySynthesiser::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    releaseKey (midiNoteNumber);
+
+    if (playsLegato() && legatoKey >= 0)
+    {
+        auto* voice = getVoice (0);
+        const int phraseNote = voice->getCurrentlyPlayingNote();
+
+        if (midiNoteNumber != legatoKey)
+        {
+            // A key under the one that sounds was let go: the phrase goes on. (The phrase's own
+            // first key among them: the framework still counts it as held until the phrase ends.)
+            if (phraseNote >= 0)
+                return;
+        }
+        else if (numHeldKeys > 0 && phraseNote >= 0)
+        {
+            if (auto* legatoVoice = dynamic_cast<LegatoVoice*> (voice))
+            {
+                legatoKey = heldKeys[(size_t) numHeldKeys - 1];
+                legatoVoice->moveToNote (legatoKey);
+                return;
+            }
+        }
+        else
+        {
+            // The last key of the phrase: the voice ends as the note that began it.
+            legatoKey = -1;
+            if (phraseNote >= 0)
+            {
+                juce::Synthesiser::noteOff (midiChannel, phraseNote, velocity, allowTailOff);
+                return;
+            }
+        }
+    }
+
+    juce::Synthesiser::noteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);
+}
+
 void PolySynthesiser::handleSustainPedal (int midiChannel, bool isDown)
 {
     if (midiChannel >= 1 && midiChannel <= 16)
@@ -50,6 +129,8 @@ void PolySynthesiser::handleSustainPedal (int midiChannel, bool isDown)
 void PolySynthesiser::allNotesOff (int midiChannel, bool allowTailOff)
 {
     juce::Synthesiser::allNotesOff (midiChannel, allowTailOff);
+    numHeldKeys = 0;
+    legatoKey = -1;
 
     // "All notes off" ends notes, not pedals.
     for (int channel = 1; channel <= 16; ++channel)

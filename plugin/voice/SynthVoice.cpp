@@ -178,6 +178,21 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     }
 }
 
+void SynthVoice::moveToNote (int midiNoteNumber) noexcept
+{
+    // The pitch moves (gliding as a new note would); envelopes, filters and oscillator phases
+    // run on, so nothing is struck again.
+    playedNote = (float) midiNoteNumber;
+    glideTargetNote = playedNote;
+    if (! glideInitialised || shared.portamento <= minimumPortamento)
+    {
+        glideCurrentNote = playedNote;
+        glideInitialised = true;
+    }
+    noteSource.setValue ((float) midiNoteNumber / 127.0f);
+    updateOscillatorFrequencies();
+}
+
 void SynthVoice::jumpLevelRamps() noexcept
 {
     oscALevel.setCurrentAndTargetValue (shared.oscA.level);

@@ -6,6 +6,7 @@
 #include "modulation/ModulationMatrix.h"
 #include "modulation/ModulationSource.h"
 #include "voice/CapturePlayer.h"
+#include "voice/PolySynthesiser.h"
 #include "voice/TableOscillator.h"
 #include "voice/UnisonEngine.h"
 
@@ -24,7 +25,8 @@ namespace halvo
     shared state the processor refreshes before every block. Pitch, levels, modulation and
     filter coefficients are worked out once per block; only the oscillators, the level ramps,
     the filters and the amplitude envelope run per sample. */
-class SynthVoice final : public juce::SynthesiserVoice
+class SynthVoice final : public juce::SynthesiserVoice,
+                         public LegatoVoice
 {
 public:
     /** The nine routes every voice starts with, driven by the fixed-depth parameters; the
@@ -37,6 +39,7 @@ public:
     void setCurrentPlaybackSampleRate (double newRate) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int currentPitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
+    void moveToNote (int midiNoteNumber) noexcept override;
     void pitchWheelMoved (int newPitchWheelValue) override;
     void controllerMoved (int controllerNumber, int newControllerValue) override;
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;

@@ -90,6 +90,9 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
                 processor.createRouteFromDrop ("LFO" + juce::String (block / 2 + 2), "oscBFineTune");
             else
                 processor.removeRoute ((int) processor.getModRoutes().size() - 1);
+            // A drawn shape republished and a rack slot moved, both taken up by the next block.
+            processor.setLfoPoints (1, { { 0.0f, -1.0f }, { 0.1f * (float) block, 1.0f }, { 1.0f, -1.0f } });
+            processor.moveRackSlot (block % 7, (block + 3) % 7);
 
             const bool previewWasPlaying = processor.isPreviewPlaying();
             const AllocationCounter counter;
