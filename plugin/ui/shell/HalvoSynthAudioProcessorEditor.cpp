@@ -197,6 +197,11 @@ void HalvoSynthAudioProcessorEditor::buildModRow()
 {
     auto& parameters = processor.getParameters();
 
+    macroPanel = std::make_unique<MacroPanel> (parameters);
+    addChildComponent (*macroPanel);
+    veloNotePanel = std::make_unique<VeloNotePanel>();
+    addChildComponent (*veloNotePanel);
+
     envelopePanel = std::make_unique<EnvelopePanel> (parameters);
     envelopePanel->readOutputPeak = [this] { return processor.getOutputPeak(); };
     addChildComponent (*envelopePanel);
@@ -264,8 +269,8 @@ std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
     std::vector<EditorPanel*> built;
     EditorPanel* const all[] = { capturePanel.get(), oscPanels[0].get(), oscPanels[1].get(), oscPanels[2].get(),
                                  subPanel.get(), noisePanel.get(), mixerPanel.get(), filterPanels[0].get(),
-                                 filterPanels[1].get(), envelopePanel.get(), lfoPanel.get(), modMatrixPanel.get(),
-                                 globalPanel.get() };
+                                 filterPanels[1].get(), macroPanel.get(), envelopePanel.get(), lfoPanel.get(),
+                                 veloNotePanel.get(), modMatrixPanel.get(), globalPanel.get() };
     for (auto* panel : all)
         if (panel != nullptr)
             built.push_back (panel);
@@ -318,8 +323,10 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
         { mixerPanel.get(), currentTab == mixTab ? layout.enlargedMixerPanel : layout.mixerPanel },
         { filterPanels[0].get(), layout.filterPanels[0] },
         { filterPanels[1].get(), layout.filterPanels[1] },
+        { macroPanel.get(), layout.macroPanel },
         { envelopePanel.get(), layout.envelopePanel },
         { lfoPanel.get(), layout.lfoPanel },
+        { veloNotePanel.get(), layout.veloNotePanel },
         { modMatrixPanel.get(), layout.bodyArea },
         { globalPanel.get(), layout.bodyArea },
     };
@@ -354,8 +361,10 @@ void HalvoSynthAudioProcessorEditor::applyTabVisibility()
     showOn (mixerPanel.get(), currentTab == oscTab || currentTab == mixTab);
     for (auto& panel : filterPanels)
         showOn (panel.get(), currentTab == oscTab);
+    showOn (macroPanel.get(), currentTab == oscTab);
     showOn (envelopePanel.get(), currentTab == oscTab);
     showOn (lfoPanel.get(), currentTab == oscTab);
+    showOn (veloNotePanel.get(), currentTab == oscTab);
     showOn (modMatrixPanel.get(), currentTab == matrixTab);
     showOn (globalPanel.get(), currentTab == globalTab);
 }

@@ -6,10 +6,12 @@
 #include "ui/panels/FilterPanel.h"
 #include "ui/panels/GlobalPanel.h"
 #include "ui/panels/LfoPanel.h"
+#include "ui/panels/MacroPanel.h"
 #include "ui/panels/MixerPanel.h"
 #include "ui/panels/ModMatrixPanel.h"
 #include "ui/panels/OscPanel.h"
 #include "ui/panels/SourceMiniPanel.h"
+#include "ui/panels/VeloNotePanel.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/ModulationWiring.h"
 #include "ui/style/HalvoLookAndFeel.h"
@@ -99,6 +101,8 @@ public:
     FilterPanel& getFilterPanel (int index) noexcept { return *filterPanels[(size_t) index]; }
     EnvelopePanel& getEnvelopePanel() noexcept { return *envelopePanel; }
     LfoPanel& getLfoPanel() noexcept { return *lfoPanel; }
+    MacroPanel& getMacroPanel() noexcept { return *macroPanel; }
+    VeloNotePanel& getVeloNotePanel() noexcept { return *veloNotePanel; }
     ModMatrixPanel& getModMatrixPanel() noexcept { return *modMatrixPanel; }
     GlobalPanel& getGlobalPanel() noexcept { return *globalPanel; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
@@ -147,6 +151,8 @@ private:
     std::array<std::unique_ptr<FilterPanel>, 2> filterPanels;
     std::unique_ptr<EnvelopePanel> envelopePanel;
     std::unique_ptr<LfoPanel> lfoPanel;
+    std::unique_ptr<MacroPanel> macroPanel;
+    std::unique_ptr<VeloNotePanel> veloNotePanel;
     std::unique_ptr<ModMatrixPanel> modMatrixPanel;
     std::unique_ptr<GlobalPanel> globalPanel;
 

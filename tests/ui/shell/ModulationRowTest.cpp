@@ -326,6 +326,29 @@ TEST_F (ModulationRow, EachDrawingGestureTellsTheHostOnceThatTheSoundChanged)
     processor.removeListener (&host);
 }
 
+TEST_F (ModulationRow, MacroVelocityAndNoteChipsMakeRoutesAndAMacroKnobTurnsItsMacro)
+{
+    auto* cutoff = editor->getFilterPanel (0).getCutoffKnob();
+    ASSERT_NE (cutoff, nullptr);
+    dragChipOnto (editor->getMacroPanel().getChip (5), *cutoff);
+    dragChipOnto (editor->getVeloNotePanel().getVelocityChip(), *editor->getOscPanel (1).levelKnob);
+    dragChipOnto (editor->getVeloNotePanel().getNoteChip(), *editor->getOscPanel (2).wtPosKnob);
+
+    const auto& routes = processor.getModRoutes();
+    ASSERT_EQ (routes.size(), 3u);
+    EXPECT_EQ (routes[0].sourceKey, "MAC6");
+    EXPECT_EQ (routes[0].destinationKey, "F1_CUTOFF");
+    EXPECT_EQ (routes[1].sourceKey, "VEL");
+    EXPECT_EQ (routes[2].sourceKey, "NOTE");
+
+    // A macro knob drags like every knob: up turns the macro up.
+    auto* gpd = editor->getMacroPanel().getKnob (5);
+    ASSERT_NE (gpd, nullptr);
+    const auto centre = gpd->getLocalBounds().getCentre();
+    mouse->drag (*gpd, centre, *gpd, centre - juce::Point<int> (0, 120));
+    EXPECT_NEAR (value (ids::macro[5]), 0.5f, 0.02f);
+}
+
 TEST_F (ModulationRow, ScreenshotsShowTheDrawnShapeAndTheMovedEnvelope)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-screenshots");

@@ -61,6 +61,8 @@ TEST_F (SoundPanels, EveryControlOfTheSoundAndModulationPanelsCanBeSeenAndUsedAt
                 panels.push_back ({ &editor->getFilterPanel (1), "filter 2" });
                 panels.push_back ({ &editor->getEnvelopePanel(), "envelopes" });
                 panels.push_back ({ &editor->getLfoPanel(), "lfos" });
+                panels.push_back ({ &editor->getMacroPanel(), "macros" });
+                panels.push_back ({ &editor->getVeloNotePanel(), "velocity and note" });
             }
 
             for (auto& [panel, name] : panels)
