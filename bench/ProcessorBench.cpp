@@ -104,6 +104,14 @@ public:
         processor.processBlock (buffer, midi);
     }
 
+    /** One block with the given MIDI (copied in without allocating once the buffer has grown). */
+    void renderBlock (const juce::MidiBuffer& events) noexcept
+    {
+        midi.clear();
+        midi.addEvents (events, 0, -1, 0);
+        processor.processBlock (buffer, midi);
+    }
+
     bool areAllSounding (const std::vector<int>& notes) const noexcept
     {
         for (const int note : notes)
@@ -232,6 +240,54 @@ void superSawLeadChord (benchmark::State& state)
 }
 
 BENCHMARK (superSawLeadChord)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+/** Mono switched on and off by the host at every block while a four-note chord with unison 16
+    is played again at each block's start (and let go at its end): mode 0 keeps mono on, 1 keeps
+    poly, 2 switches every block. A switch cuts what sounds and nothing else (the voices are
+    made once), so mode 2 should cost the mean of modes 0 and 1 and no more. */
+void monoSwitchedEveryBlock (benchmark::State& state)
+{
+    const int mode = (int) state.range (0);
+
+    HostedProcessor host;
+    // A release of 1 ms: each block's notes are gone by the next, so every block plays exactly
+    // its own chord (four voices in poly, one in mono) and tails do not pile up.
+    if (const char* unknown = host.set ({ { ids::unisonCount, 16.0f }, { ids::osc[2].level, 0.6f },
+                                          { ids::env[0].release, 0.001f }, { ids::voiceMono, mode == 1 ? 0.0f : 1.0f } }))
+    {
+        state.SkipWithError ((std::string ("no parameter ") + unknown).c_str());
+        return;
+    }
+    host.prepare();
+
+    juce::MidiBuffer chord;
+    for (const int note : { 48, 55, 60, 64 })
+    {
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        chord.addEvent (juce::MidiMessage::noteOff (1, note), blockSize - 1);
+    }
+
+    bool mono = mode != 1;
+    const double cpuAtStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        if (mode == 2)
+        {
+            mono = ! mono;
+            host.set ({ { ids::voiceMono, mono ? 1.0f : 0.0f } });
+        }
+        host.renderBlock (chord);
+        benchmark::DoNotOptimize (host.output());
+        benchmark::ClobberMemory();
+    }
+    reportRealtime (state, threadCpuSeconds() - cpuAtStart, 0.0);
+
+    if (! (host.outputPeak() > 1.0e-4f))
+        state.SkipWithError ("the chord was not heard");
+}
+
+BENCHMARK (monoSwitchedEveryBlock)->ArgName ("mode")->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 /** The heaviest patch the controls allow, on every voice: sixteen held notes, sixteen unison
