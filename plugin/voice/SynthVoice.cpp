@@ -130,16 +130,8 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 
 void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition)
 {
-    playedNote = (float) midiNoteNumber;
     velocityGain = std::clamp (velocity, 0.0f, 1.0f);
-    glideTargetNote = playedNote;
-
-    // The first note a voice plays has nothing to glide from.
-    if (! glideInitialised || shared.portamento <= minimumPortamento)
-    {
-        glideCurrentNote = playedNote;
-        glideInitialised = true;
-    }
+    takeNote (midiNoteNumber);
 
     setBend (currentPitchWheelPosition);
 
@@ -182,15 +174,22 @@ void SynthVoice::moveToNote (int midiNoteNumber) noexcept
 {
     // The pitch moves (gliding as a new note would); envelopes, filters and oscillator phases
     // run on, so nothing is struck again.
+    takeNote (midiNoteNumber);
+    noteSource.setValue ((float) midiNoteNumber / 127.0f);
+    updateOscillatorFrequencies();
+}
+
+void SynthVoice::takeNote (int midiNoteNumber) noexcept
+{
     playedNote = (float) midiNoteNumber;
     glideTargetNote = playedNote;
+
+    // The first note a voice plays has nothing to glide from.
     if (! glideInitialised || shared.portamento <= minimumPortamento)
     {
         glideCurrentNote = playedNote;
         glideInitialised = true;
     }
-    noteSource.setValue ((float) midiNoteNumber / 127.0f);
-    updateOscillatorFrequencies();
 }
 
 void SynthVoice::jumpLevelRamps() noexcept

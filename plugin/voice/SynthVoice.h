@@ -48,6 +48,8 @@ public:
     /** Recomputes every oscillator's increments and band-limit levels from the glided note,
         the bend, the oscillators' tuning and the modulated pitch offsets. */
     void updateOscillatorFrequencies() noexcept;
+    /** The note's pitch becomes the target, glided to when portamento is set. */
+    void takeNote (int midiNoteNumber) noexcept;
 
     /** Fills the matrix's source slots (the shared LFOs and macros, the voice's own envelopes,
         velocity, bend, note and capture amplitude) and, when the matrix has no routes yet,

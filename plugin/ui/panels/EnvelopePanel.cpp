@@ -1,5 +1,7 @@
 #include "ui/panels/EnvelopePanel.h"
 
+#include "parameters/RawParameterReading.h"
+
 #include "ui/panels/PanelFrame.h"
 #include "ui/style/Brand.h"
 #include "ui/style/Drawing.h"
@@ -97,8 +99,7 @@ float EnvelopePanel::positionToTime (float position) noexcept
 
 float EnvelopePanel::readReal (const char* id, float fallback) const
 {
-    auto* value = apvts.getRawParameterValue (id);
-    return value != nullptr ? value->load() : fallback;
+    return raw::valueOr (apvts.getRawParameterValue (id), fallback);
 }
 
 EnvelopePanel::Values EnvelopePanel::readValues() const

@@ -1,17 +1,15 @@
 #include "ui/panels/PanelFrame.h"
 
 #include "ui/style/Brand.h"
+#include "ui/style/Drawing.h"
 
 namespace halvo::PanelFrame
 {
 
 void paintPlain (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
-    const auto body = bounds.toFloat();
-    g.setColour (juce::Colour (0xFF181818));
-    g.fillRoundedRectangle (body, 6.0f);
-    g.setColour (brand::accentGoldDim.withAlpha ((juce::uint8) 0x8C));
-    g.drawRoundedRectangle (body.reduced (0.5f), 6.0f, 1.0f);
+    drawing::fillFramed (g, bounds.toFloat().reduced (0.5f), 6.0f, juce::Colour (0xFF181818),
+                         drawing::withAlphaByte (brand::accentGoldDim, 0x8C), 1.0f);
 }
 
 void paint (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
