@@ -1,6 +1,7 @@
 // What one full repaint of the editor window costs: the whole window at 1280 by 800 painted
 // into an image, as the 33 ms timer asks for it, on the MATRIX tab with a full route list
-// (24 rows) and on the OSC tab.
+// (24 rows), on the OSC tab, and on the FX and GLOBAL tabs (their panels and the keyboard
+// strip, which every tab shows).
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "modulation/ModulationNames.h"
@@ -61,7 +62,19 @@ void BM_EditorRepaint_OscTab (benchmark::State& state)
     paintWholeEditor (state, HalvoSynthAudioProcessorEditor::oscTab, false);
 }
 
+void BM_EditorRepaint_FxTab (benchmark::State& state)
+{
+    paintWholeEditor (state, HalvoSynthAudioProcessorEditor::fxTab, false);
+}
+
+void BM_EditorRepaint_GlobalTab (benchmark::State& state)
+{
+    paintWholeEditor (state, HalvoSynthAudioProcessorEditor::globalTab, false);
+}
+
 } // namespace
 
 BENCHMARK (BM_EditorRepaint_Matrix24Routes)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaint_OscTab)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRepaint_FxTab)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRepaint_GlobalTab)->Unit (benchmark::kMillisecond);

@@ -18,8 +18,8 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # headless display for GUI tests and screenshots
-  xvfb xauth x11-apps
+  # headless display for GUI tests and screenshots; the X test extension presses keys in them
+  xvfb xauth x11-apps libxtst-dev
   # brand font
   fonts-inter
 )

@@ -205,6 +205,20 @@ TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
         envelopePanel.mouseDrag (test::mouseEventAt (envelopePanel, peak.translated ((float) (round % 9) - 4.0f, 0.0f)));
         envelopePanel.mouseUp (test::mouseEventAt (envelopePanel, peak));
 
+        // The rack's arrows, the voicing switches, the wheels and the transpose buttons.
+        auto& rack = editor->getFxRackPanel();
+        rack.getRow (round % 7).upButton->onClick();
+        rack.getRow ((round + 3) % 7).downButton->onClick();
+        auto& voicing = editor->getVoicingArpPanel();
+        for (auto* button : { &voicing.getMonoButton(), &voicing.getLegatoButton(), &voicing.getArpButton() })
+            if (round % 3 == 0 || button == &voicing.getMonoButton())
+                button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+        auto& keyboard = editor->getKeyboardPanel();
+        keyboard.getPitchWheel().setValue ((round % 5) * 0.2 - 0.4, juce::sendNotificationSync);
+        keyboard.getPitchWheel().onDragEnd();
+        keyboard.getModWheel().setValue ((round % 4) * 0.25, juce::sendNotificationSync);
+        keyboard.addSemitones (round % 2 == 0 ? 12 : -12);
+
         if (round % 10 == 9)
             processor.setStateInformation (storedSound.getData(), (int) storedSound.getSize());
 

@@ -123,13 +123,9 @@ FilterPanel::FilterPanel (juce::AudioProcessorValueTreeState& parameters, const 
 
     if (auto* enabled = ids.enabled != nullptr ? parameters.getParameter (ids.enabled) : nullptr)
     {
-        onButton = std::make_unique<juce::TextButton> ("ON");
-        onButton->setClickingTogglesState (true);
-        onButton->setColour (juce::TextButton::textColourOffId, brand::textGreyDim);
-        onButton->setColour (juce::TextButton::textColourOnId, brand::accentGold);
-        onButton->setColour (juce::TextButton::buttonColourId, brand::panelRaised);
-        onButton->setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
-        onAttachment = std::make_unique<juce::ButtonParameterAttachment> (*enabled, *onButton);
+        onButton = std::make_unique<juce::TextButton>();
+        ControlBinding::styleToggle (*onButton, "ON");
+        onAttachment = ControlBinding::bindToggle (*onButton, enabled);
         // The attachment has written the parameter by the time onClick comes.
         onButton->onClick = [this] { refreshCurve(); };
         addAndMakeVisible (*onButton);

@@ -11,6 +11,9 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
+    /** The panel's title, above the voicing panel. */
+    constexpr int titleHeight = 26;
+
     std::unique_ptr<HalvoKnob> makeLargeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
                                               const char* label, const char* suffix)
     {
@@ -48,6 +51,8 @@ GlobalPanel::Layout GlobalPanel::computeLayout (int width, int height)
     auto inner = Rect (0, 0, std::max (0, width), std::max (0, height)).reduced (10, 10);
     const int innerWidth = inner.getWidth();
 
+    // The voicing panel lies over the upper part, below the panel's own title.
+    inner.removeFromTop (std::min (inner.getHeight(), titleHeight));
     l.voicingArea = inner.removeFromTop (juce::roundToInt (inner.getHeight() * 0.58)).reduced (4, 4);
     inner.removeFromTop (8);
 
@@ -78,7 +83,7 @@ void GlobalPanel::paint (juce::Graphics& g)
 {
     const auto body = getLocalBounds();
     fillFramed (g, body.toFloat(), 7.0f, brand::panelDark, brand::separator, 1.0f);
-    text (g, "GLOBAL PERFORMANCE", { 12, 8, body.getWidth() - 24, std::min (body.getHeight() - 16, 28) },
+    text (g, "GLOBAL PERFORMANCE", { 12, 8, body.getWidth() - 24, std::min (body.getHeight() - 16, titleHeight) },
           brand::accentGold, brand::font (14.0f, true));
 
     const auto area = layout.performanceInfoArea;

@@ -1,5 +1,7 @@
 #include "ui/shell/EditorLayout.h"
 
+#include "ui/panels/GlobalPanel.h"
+
 namespace halvo
 {
 namespace
@@ -27,6 +29,8 @@ EditorLayout EditorLayout::compute (int width, int height)
     // The middle band: the sound panels take the upper two thirds, the modulation row the rest.
     const int middleHeight = bounds.getHeight();
     layout.bodyArea = bounds.reduced (10, 8);
+    layout.globalTopArea = GlobalPanel::computeLayout (layout.bodyArea.getWidth(), layout.bodyArea.getHeight())
+                               .voicingArea.translated (layout.bodyArea.getX(), layout.bodyArea.getY());
     layout.enlargedMixerPanel = Rect (90, 100, width - 180, middleHeight - 88);
     layout.upperArea = bounds.removeFromTop (juce::roundToInt (middleHeight * 0.64));
     layout.lowerArea = bounds;

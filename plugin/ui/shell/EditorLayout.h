@@ -43,6 +43,9 @@ struct EditorLayout
     // OSC tab, lower band: the modulation row.
     juce::Rectangle<int> macroPanel, envelopePanel, lfoPanel, veloNotePanel;
 
+    // GLOBAL tab: the voicing and arpeggiator panel over the upper part of the global panel.
+    juce::Rectangle<int> globalTopArea;
+
     // MIX tab: the mixer enlarged over the body.
     juce::Rectangle<int> enlargedMixerPanel;
 

@@ -43,7 +43,10 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     buildFilterRouting();
     buildModRow();
     buildModMatrix();
+    buildFxRack();
     buildGlobalPanel();
+    buildKeyboard();
+    keepKeyboardFocusOnEditor();
 
     // Last, once every knob exists; the LFO panel makes its knobs again for each LFO.
     modulation.wireAllModTargets();
@@ -257,10 +260,49 @@ void HalvoSynthAudioProcessorEditor::buildModMatrix()
     addChildComponent (*modMatrixPanel);
 }
 
+void HalvoSynthAudioProcessorEditor::buildFxRack()
+{
+    auto& p = processor;
+    fxRackPanel = std::make_unique<FxRackPanel> (
+        p.getParameters(),
+        [&p] (int from, int to)
+        {
+            p.moveRackSlot (from, to);
+            // The order is saved with the sound but is no parameter: the host learns of it here.
+            p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+        },
+        [&p] { return p.getRackOrder(); });
+    addChildComponent (*fxRackPanel);
+}
+
 void HalvoSynthAudioProcessorEditor::buildGlobalPanel()
 {
     globalPanel = std::make_unique<GlobalPanel> (processor.getParameters());
     addChildComponent (*globalPanel);
+    voicingArpPanel = std::make_unique<VoicingArpPanel> (processor.getParameters());
+    addChildComponent (*voicingArpPanel);
+}
+
+void HalvoSynthAudioProcessorEditor::buildKeyboard()
+{
+    auto& p = processor;
+    keyboardPanel = std::make_unique<KeyboardPanel> (p.getKeyboardState(), p.getParameters(),
+                                                     [&p] (const juce::MidiMessage& message) { p.queueEditorMidi (message, 0); });
+    addAndMakeVisible (*keyboardPanel);
+}
+
+void HalvoSynthAudioProcessorEditor::keepKeyboardFocusOnEditor()
+{
+    // A clicked button would otherwise take the focus and answer the space bar itself; the
+    // editor keeps it, so that space always records and the computer keys always play.
+    std::function<void (juce::Component&)> visit = [&visit] (juce::Component& component)
+    {
+        if (dynamic_cast<juce::Button*> (&component) != nullptr)
+            component.setWantsKeyboardFocus (false);
+        for (auto* child : component.getChildren())
+            visit (*child);
+    };
+    visit (*this);
 }
 
 std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
@@ -270,7 +312,8 @@ std::vector<EditorPanel*> HalvoSynthAudioProcessorEditor::panels() const
     EditorPanel* const all[] = { capturePanel.get(), oscPanels[0].get(), oscPanels[1].get(), oscPanels[2].get(),
                                  subPanel.get(), noisePanel.get(), mixerPanel.get(), filterPanels[0].get(),
                                  filterPanels[1].get(), macroPanel.get(), envelopePanel.get(), lfoPanel.get(),
-                                 veloNotePanel.get(), modMatrixPanel.get(), globalPanel.get() };
+                                 veloNotePanel.get(), modMatrixPanel.get(), fxRackPanel.get(), globalPanel.get(),
+                                 voicingArpPanel.get(), keyboardPanel.get() };
     for (auto* panel : all)
         if (panel != nullptr)
             built.push_back (panel);
@@ -328,7 +371,10 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
         { lfoPanel.get(), layout.lfoPanel },
         { veloNotePanel.get(), layout.veloNotePanel },
         { modMatrixPanel.get(), layout.bodyArea },
+        { fxRackPanel.get(), layout.bodyArea },
         { globalPanel.get(), layout.bodyArea },
+        { voicingArpPanel.get(), layout.globalTopArea },
+        { keyboardPanel.get(), layout.keyboardPanel },
     };
     for (const auto& [panel, region] : regions)
         if (panel != nullptr)
@@ -366,7 +412,9 @@ void HalvoSynthAudioProcessorEditor::applyTabVisibility()
     showOn (lfoPanel.get(), currentTab == oscTab);
     showOn (veloNotePanel.get(), currentTab == oscTab);
     showOn (modMatrixPanel.get(), currentTab == matrixTab);
+    showOn (fxRackPanel.get(), currentTab == fxTab);
     showOn (globalPanel.get(), currentTab == globalTab);
+    showOn (voicingArpPanel.get(), currentTab == globalTab);   // over the global panel's upper part
 }
 
 //==============================================================================
@@ -425,6 +473,11 @@ bool HalvoSynthAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     toggleCapture();
     return true;
+}
+
+bool HalvoSynthAudioProcessorEditor::keyStateChanged (bool)
+{
+    return keyboardPanel != nullptr && keyboardPanel->handleComputerKeys();
 }
 
 void HalvoSynthAudioProcessorEditor::toggleCapture()

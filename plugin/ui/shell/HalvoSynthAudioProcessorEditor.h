@@ -4,7 +4,9 @@
 #include "ui/panels/CapturePanel.h"
 #include "ui/panels/EnvelopePanel.h"
 #include "ui/panels/FilterPanel.h"
+#include "ui/panels/FxRackPanel.h"
 #include "ui/panels/GlobalPanel.h"
+#include "ui/panels/KeyboardPanel.h"
 #include "ui/panels/LfoPanel.h"
 #include "ui/panels/MacroPanel.h"
 #include "ui/panels/MixerPanel.h"
@@ -12,6 +14,7 @@
 #include "ui/panels/OscPanel.h"
 #include "ui/panels/SourceMiniPanel.h"
 #include "ui/panels/VeloNotePanel.h"
+#include "ui/panels/VoicingArpPanel.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/ModulationWiring.h"
 #include "ui/style/HalvoLookAndFeel.h"
@@ -59,6 +62,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
+    /** The computer keys play the on-screen keyboard while the editor has the focus. */
+    bool keyStateChanged (bool isKeyDown) override;
     void parentHierarchyChanged() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -105,6 +110,9 @@ public:
     VeloNotePanel& getVeloNotePanel() noexcept { return *veloNotePanel; }
     ModMatrixPanel& getModMatrixPanel() noexcept { return *modMatrixPanel; }
     GlobalPanel& getGlobalPanel() noexcept { return *globalPanel; }
+    VoicingArpPanel& getVoicingArpPanel() noexcept { return *voicingArpPanel; }
+    FxRackPanel& getFxRackPanel() noexcept { return *fxRackPanel; }
+    KeyboardPanel& getKeyboardPanel() noexcept { return *keyboardPanel; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
 
 private:
@@ -115,7 +123,10 @@ private:
     void buildFilterRouting();
     void buildModRow();
     void buildModMatrix();
+    void buildFxRack();
     void buildGlobalPanel();
+    void buildKeyboard();
+    void keepKeyboardFocusOnEditor();
 
     RouteEditing makeRouteEditing();
     /** Every panel the shell holds, for the timer and the tabs. */
@@ -154,7 +165,10 @@ private:
     std::unique_ptr<MacroPanel> macroPanel;
     std::unique_ptr<VeloNotePanel> veloNotePanel;
     std::unique_ptr<ModMatrixPanel> modMatrixPanel;
+    std::unique_ptr<FxRackPanel> fxRackPanel;
     std::unique_ptr<GlobalPanel> globalPanel;
+    std::unique_ptr<VoicingArpPanel> voicingArpPanel;
+    std::unique_ptr<KeyboardPanel> keyboardPanel;
 
     EditorLayout layout;
 

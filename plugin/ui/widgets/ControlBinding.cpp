@@ -16,15 +16,36 @@ std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox
     return std::make_unique<juce::ComboBoxParameterAttachment> (*choice, box);
 }
 
+void styleButton (juce::TextButton& button, juce::Colour textOff, juce::Colour textOn)
+{
+    button.setColour (juce::TextButton::textColourOffId, textOff);
+    button.setColour (juce::TextButton::textColourOnId, textOn);
+    button.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
+    button.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
+}
+
 void styleTab (juce::TextButton& tab, const juce::String& text, bool selected)
 {
     tab.setButtonText (text);
     tab.setClickingTogglesState (false);
-    tab.setColour (juce::TextButton::textColourOffId, brand::textGrey);
-    tab.setColour (juce::TextButton::textColourOnId, brand::textWhite);
-    tab.setColour (juce::TextButton::buttonColourId, brand::panelRaised);
-    tab.setColour (juce::TextButton::buttonOnColourId, brand::accentGoldDim);
+    styleButton (tab, brand::textGrey, brand::textWhite);
     tab.setToggleState (selected, juce::dontSendNotification);
+}
+
+void styleToggle (juce::TextButton& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setClickingTogglesState (true);
+    styleButton (button, brand::textGreyDim, brand::accentGold);
+}
+
+std::unique_ptr<juce::ButtonParameterAttachment> bindToggle (juce::TextButton& button, juce::RangedAudioParameter* parameter)
+{
+    if (parameter == nullptr)
+        return {};
+
+    button.setToggleState (parameter->getValue() > 0.5f, juce::dontSendNotification);
+    return std::make_unique<juce::ButtonParameterAttachment> (*parameter, button);
 }
 
 void styleChoiceBox (juce::ComboBox& box, juce::Colour textColour)

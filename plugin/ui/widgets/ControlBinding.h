@@ -18,9 +18,20 @@ namespace ControlBinding
         when the parameter is missing or not a choice. */
     std::unique_ptr<juce::ComboBoxParameterAttachment> bindChoiceBox (juce::ComboBox&, juce::RangedAudioParameter*);
 
+    /** A button on the raised colour, dim gold when on, with the given text colours. */
+    void styleButton (juce::TextButton&, juce::Colour textOff, juce::Colour textOn);
+
     /** A tab of a row of tabs: it lights when selected, and a click only reports itself (the
         row decides which tab is on). */
     void styleTab (juce::TextButton&, const juce::String& text, bool selected);
+
+    /** A switch: a text button that toggles on click, grey text on the raised colour when off
+        and gold on dim gold when on. */
+    void styleToggle (juce::TextButton&, const juce::String& text);
+
+    /** Sets the switch to the parameter's state without notification and binds it; nothing
+        is bound when the parameter is missing. */
+    std::unique_ptr<juce::ButtonParameterAttachment> bindToggle (juce::TextButton&, juce::RangedAudioParameter*);
 
     /** The panels' selector look: raised background, the given text colour, centred. */
     void styleChoiceBox (juce::ComboBox&, juce::Colour textColour);

@@ -108,6 +108,8 @@ TEST_F (EditorFixture, ChildrenFollowTheLayoutAtEverySize)
         EXPECT_EQ (editor->getCapturePanel().getBounds(), layout.captureArea);
         EXPECT_EQ (editor->getModMatrixPanel().getBounds(), layout.bodyArea);
         EXPECT_EQ (editor->getGlobalPanel().getBounds(), layout.bodyArea);
+        EXPECT_EQ (editor->getFxRackPanel().getBounds(), layout.bodyArea);
+        EXPECT_EQ (editor->getKeyboardPanel().getBounds(), layout.keyboardPanel);
     }
 
     editor->setSize (1280, 800);
@@ -151,12 +153,17 @@ TEST_F (EditorFixture, TabsSwitchTheBodyAndExactlyOneIsOn)
         EXPECT_EQ (editor->getCapturePanel().isVisible(), c.oscControls) << c.text;
         EXPECT_EQ (editor->getGlobalPanel().isVisible(), c.globalKnobs) << c.text;
         EXPECT_EQ (editor->getModMatrixPanel().isVisible(), c.tab == 3) << c.text;
+        EXPECT_EQ (editor->getFxRackPanel().isVisible(), c.tab == 2) << c.text;
+        EXPECT_EQ (editor->getVoicingArpPanel().isVisible(), c.globalKnobs) << c.text;
+        EXPECT_TRUE (editor->getKeyboardPanel().isVisible()) << c.text;
         EXPECT_TRUE (editor->getHeaderMasterKnob()->isVisible()) << c.text;
     }
 
     editor->getTabButton (4).onClick();
-    EXPECT_EQ (editor->getLocalArea (transpose, transpose->getLocalBounds()), Rect (565, 436, 317, 232));
-    EXPECT_EQ (editor->getLocalArea (globalMaster, globalMaster->getLocalBounds()), Rect (914, 436, 318, 232));
+    // The voicing panel lies below the global panel's title, the two knobs below it.
+    EXPECT_EQ (editor->getVoicingArpPanel().getBounds(), Rect (24, 104, 1232, 325));
+    EXPECT_EQ (editor->getLocalArea (transpose, transpose->getLocalBounds()), Rect (565, 447, 317, 221));
+    EXPECT_EQ (editor->getLocalArea (globalMaster, globalMaster->getLocalBounds()), Rect (914, 447, 318, 221));
 
     // A resize keeps the tab.
     editor->setSize (1000, 650);
@@ -394,7 +401,7 @@ TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
         }
     }
 
-    // The MIX and GLOBAL tabs frame their body; the FX and MATRIX tabs leave it to their panels.
+    // The MIX and GLOBAL tabs frame their body.
     editor->setSize (1280, 800);
     // (Left of the enlarged mixer, which covers the middle of the MIX tab.)
     const auto bodyPixel = [this] (int tab)
@@ -404,7 +411,6 @@ TEST_F (EditorFixture, RendersEveryTabAtTheDefaultAndTheSmallestSize)
     };
     EXPECT_LE (test::colourDistance (bodyPixel (1), brand::panelDark), 2);
     EXPECT_LE (test::colourDistance (bodyPixel (4), brand::panelDark), 2);
-    EXPECT_LE (test::colourDistance (bodyPixel (2), brand::backgroundBlack), 2);
 }
 
 } // namespace halvo
