@@ -72,9 +72,27 @@ void BM_EditorRepaint_GlobalTab (benchmark::State& state)
     paintWholeEditor (state, HalvoSynthAudioProcessorEditor::globalTab, false);
 }
 
+/** The keyboard strip alone, as every tab shows it. */
+void BM_EditorRepaint_KeyboardStrip (benchmark::State& state)
+{
+    HalvoSynthAudioProcessor processor;
+    HalvoSynthAudioProcessorEditor editor (processor);
+    editor.setSize (1280, 800);
+    auto& strip = editor.getKeyboardPanel();
+
+    juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        strip.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
 } // namespace
 
 BENCHMARK (BM_EditorRepaint_Matrix24Routes)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaint_OscTab)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaint_FxTab)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaint_GlobalTab)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRepaint_KeyboardStrip)->Unit (benchmark::kMillisecond);

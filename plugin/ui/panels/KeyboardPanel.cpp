@@ -22,6 +22,8 @@ KeyboardPanel::KeyboardPanel (juce::MidiKeyboardState& keyboardState, juce::Audi
     keyboard.setKeyPressBaseOctave (computerKeyOctave);
     keyboard.setScrollButtonsVisible (false);
     keyboard.setWantsKeyboardFocus (false);
+    // The window repaints on every tick; the keys are drawn again only when one changes.
+    keyboard.setBufferedToImage (true);
     addAndMakeVisible (keyboard);
 
     configureWheel (pitchWheel, true);
