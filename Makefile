@@ -8,6 +8,7 @@
 #                  make soak (the processor under a host's worst habits for SOAK_SECONDS, default 600),
 #                  make soak-tsan (a shorter soak, SOAK_TSAN_SECONDS, under ThreadSanitizer),
 #                  make presets (rewrite presets/ from the program list and designed sounds),
+#                  make preset-levels (loudness, peak and DC of every shipped preset),
 #                  make logo (redraw resources/halvologo.png, the logo the editor embeds),
 #                  make render-demo (every factory program playing a MIDI tune, into build/demo),
 #                  make build (Release standalone only), make clean.
@@ -37,7 +38,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz soak soak-tsan presets logo render-demo clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz soak soak-tsan presets preset-levels logo render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -115,6 +116,11 @@ presets: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
 	@cmake --build $(RELEASE_DIR) --target halvo-make-presets -j $(JOBS)
 	$(RELEASE_DIR)/tools/halvo-make-presets presets
+
+preset-levels: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(RELEASE_DIR) --target halvo-preset-levels -j $(JOBS)
+	$(RELEASE_DIR)/tools/halvo-preset-levels presets
 
 # Redraws the logo the editor embeds (resources/halvologo.png).
 logo: deps

@@ -102,6 +102,11 @@ void PresetManager::setFavourite (const PresetInfo& info, bool favourite)
     writePreset (loaded.name, loaded.tags, favourite, loaded.author, loaded.state);
 }
 
+juce::File PresetManager::userFileFor (const juce::String& name) const
+{
+    return userFolder.getChildFile (juce::File::createLegalFileName (name) + presetfile::extension);
+}
+
 juce::File PresetManager::writePreset (const juce::String& name, const juce::StringArray& tags, bool favourite,
                                        const juce::String& author, const juce::String& stateBase64)
 {
@@ -112,7 +117,7 @@ juce::File PresetManager::writePreset (const juce::String& name, const juce::Str
     if (! userFolder.isDirectory())
         userFolder.createDirectory();
 
-    const auto target = userFolder.getChildFile (juce::File::createLegalFileName (name) + presetfile::extension);
+    const auto target = userFileFor (name);
 
     if (! writeTextFileReplacing (target, writePresetText (name, author, tags, favourite, stateBase64)))
         return {};

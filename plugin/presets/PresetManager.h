@@ -53,6 +53,10 @@ public:
         on replaces it; the factory file is never touched. Does nothing for an invalid file. */
     void setFavourite (const PresetInfo& info, bool favourite);
 
+    /** The user-folder file a save under this name writes (names that differ only in
+        characters a file name cannot hold share one file). */
+    juce::File userFileFor (const juce::String& name) const;
+
     const std::vector<PresetInfo>& getPresets() const noexcept { return presets; }
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }

@@ -115,6 +115,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
     }
 
     filters.prepare (newRate);
+    dcBlocker.prepare (newRate);
 
     ampEnvelope.setSampleRate (newRate);
     for (auto& envelope : modEnvelopes)
@@ -158,6 +159,8 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     keyFrequency = FilterSection::keyFrequency (playedNote, bendSemitones);
     filters.update (filter1Settings, filter2Settings, shared.filterRouting, keyFrequency);
     filters.startNote();
+    // The offset blocker runs on from the voice's last note: the same sound brings the same
+    // offset, which it has already learnt to take away.
 
     ampEnvelope.setParameters (shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease);
     ampEnvelope.noteOn();
@@ -455,12 +458,14 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         const float mono = noiseSample * noiseLevel.getNextValue() + subSample * subLevel.getNextValue()
                          + captureSample * levelOfCapture;
         captureAmplitude.follow (std::abs (captureSample * levelOfCapture));
-        const float mixLeft = mono + a.left * levelOfA + b.left * levelOfB + c.left * levelOfC;
-        const float mixRight = mono + a.right * levelOfA + b.right * levelOfB + c.right * levelOfC;
+        const float oscLeft = a.left * levelOfA + b.left * levelOfB + c.left * levelOfC;
+        const float oscRight = a.right * levelOfA + b.right * levelOfB + c.right * levelOfC;
 
         // Only the mid is filtered, so the unison's stereo spread survives any filter setting.
-        const float mid = (mixLeft + mixRight) * 0.5f;
-        const float side = (mixLeft - mixRight) * 0.5f;
+        // The oscillators' steady offset (a warped cycle has one) is taken out before the
+        // filter, where the drive would turn it into an uneven clip.
+        const float mid = mono + dcBlocker.process ((oscLeft + oscRight) * 0.5f);
+        const float side = (oscLeft - oscRight) * 0.5f;
         const float y = filters.processSample (mid);
 
         const float gain = ampEnvelope.step() * velocityGain;

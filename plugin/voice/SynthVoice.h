@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockstate/VoiceSharedState.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/DualFilter.h"
 #include "dsp/LinearEnvelope.h"
 #include "modulation/ModulationMatrix.h"
@@ -103,6 +104,7 @@ private:
     CapturePlayer capture;
 
     FilterSection filters;
+    DcBlocker dcBlocker;
     SingleFilterParams filter1Settings, filter2Settings;
     float keyFrequency = DualFilter::keyTrackReference;
 

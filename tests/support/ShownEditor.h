@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,28 @@ protected:
         const auto centre = component.getLocalBounds().getCentre();
         mouse->press (component, centre);
         mouse->release (component, centre);
+    }
+
+    /** Plays the processor on for about the given time; the left channel. */
+    std::vector<float> render (double seconds)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        std::vector<float> left;
+        for (int b = 0; b < (int) std::ceil (seconds * sampleRate / blockSize); ++b)
+        {
+            midi.clear();   // the processor adds the keyboard's notes to it
+            processor.processBlock (buffer, midi);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+        return left;
+    }
+
+    /** The pitch of the last 100 ms of a rendering of one saw (zero crossings). */
+    static double pitchAtTheEnd (const std::vector<float>& samples)
+    {
+        const int n = std::min ((int) samples.size(), 4800);
+        return frequencyFromZeroCrossings (samples.data() + samples.size() - (size_t) n, n, sampleRate);
     }
 
     /** The loudness of the second half of a rendering, where a note has settled. */

@@ -26,13 +26,35 @@ XKeyboard::~XKeyboard()
         XCloseDisplay (static_cast<Display*> (display));
 }
 
-void XKeyboard::focus (juce::Component& windowContent)
+bool XKeyboard::holdServerFocus()
 {
-    if (auto* peer = windowContent.getPeer())
+    auto* connection = static_cast<Display*> (display);
+    auto* peer = focusedWindow != nullptr ? focusedWindow->getPeer() : nullptr;
+    if (connection == nullptr || peer == nullptr)
+        return false;
+
+    const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return runMessageLoopUntil ([&]
+    {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus (connection, &focused, &revertTo);
+        if (focused == window)
+            return true;
         peer->grabFocus();
-    runMessageLoop (100);
+        XSync (connection, False);
+        return false;
+    }, 3000);
+}
+
+bool XKeyboard::focus (juce::Component& windowContent)
+{
+    focusedWindow = &windowContent;
+    const bool focused = holdServerFocus();
+    runMessageLoop (50);
     windowContent.grabKeyboardFocus();
     runMessageLoop (50);
+    return focused;
 }
 
 void XKeyboard::press (const char* keyName)   { send (keyName, true); }
@@ -44,6 +66,7 @@ void XKeyboard::send (const char* keyName, bool down)
     if (connection == nullptr)
         return;
 
+    holdServerFocus();
     const auto code = XKeysymToKeycode (connection, XStringToKeysym (keyName));
     XTestFakeKeyEvent (connection, code, down ? True : False, CurrentTime);
     XSync (connection, False);

@@ -17,8 +17,9 @@ public:
     /** False when there is no display or it lacks the test extension. */
     bool isAvailable() const noexcept { return display != nullptr; }
 
-    /** Gives the window the input focus (the framework's peer asks the server for it). */
-    static void focus (juce::Component& windowContent);
+    /** Gives the window the input focus and waits (up to three seconds) until the server
+        says it has it: a window that is not mapped yet cannot take it. */
+    bool focus (juce::Component& windowContent);
 
     /** Presses or releases the key of an X key name ("a", "space") and lets the test's message
         loop deliver it. */
@@ -27,8 +28,11 @@ public:
 
 private:
     void send (const char* keyName, bool down);
+    /** The window of the last focus() has the server's focus again, as it must for every key. */
+    bool holdServerFocus();
 
     void* display = nullptr;
+    juce::Component::SafePointer<juce::Component> focusedWindow;
 };
 
 } // namespace halvo::test

@@ -49,7 +49,7 @@ const std::vector<DesignedSound>& designedSounds()
 {
     static const std::vector<DesignedSound> sounds {
         { "Reese Pressure", { "Bass", "Dark" },
-          { { ids::masterGain, -3.0f }, { oscA.wavetable, table::reeseWide }, { oscA.wtPos, 0.3f },
+          { { ids::masterGain, -2.4f }, { oscA.wavetable, table::reeseWide }, { oscA.wtPos, 0.3f },
             { oscB.wavetable, table::reeseEngine }, { oscB.level, 0.6f }, { oscB.fineTune, 14.0f },
             { ids::unisonCount, 3 }, { ids::unisonDetune, 25.0f }, { ids::unisonWidth, 0.7f }, { ids::subOscLevel, 0.45f },
             { filter1.cutoff, 900.0f }, { filter1.resonance, 0.25f }, { filter1.slope, 1 },
@@ -62,7 +62,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Growl Machine", { "Bass", "FX" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::growlBass }, { oscA.warpMode, warp::fold },
+          { { ids::masterGain, -6.4f }, { oscA.wavetable, table::growlBass }, { oscA.warpMode, warp::fold },
             { oscA.warpAmt, 0.3f }, { oscB.level, 0.0f }, { ids::subOscLevel, 0.5f },
             { filter1.cutoff, 1800.0f }, { filter1.resonance, 0.35f }, { filter1.drive, 0.3f },
             { ampEnv.attack, 0.002f }, { ampEnv.decay, 0.2f }, { ampEnv.sustain, 1.0f }, { ampEnv.release, 0.12f },
@@ -72,7 +72,7 @@ const std::vector<DesignedSound>& designedSounds()
           { { 3, { { 0.0f, -1.0f }, { 0.2f, 1.0f }, { 0.45f, -0.3f }, { 0.7f, 0.8f }, { 1.0f, -1.0f } }, true } } },
 
         { "Vowel Choir", { "Pad", "Vocal" },
-          { { ids::masterGain, -5.0f }, { oscA.wavetable, table::vowelTalker }, { oscA.level, 0.7f },
+          { { ids::masterGain, -15.2f }, { oscA.wavetable, table::vowelTalker }, { oscA.level, 0.7f },
             { oscB.wavetable, table::formantVowel }, { oscB.level, 0.5f }, { oscB.octave, 1 },
             { ids::unisonCount, 5 }, { ids::unisonDetune, 15.0f }, { ids::unisonWidth, 0.9f },
             { filter1.cutoff, 6000.0f }, { filter1.resonance, 0.1f },
@@ -84,7 +84,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Glass Arp", { "Arp", "Keys" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::fmMetal }, { oscA.wtPos, 0.2f },
+          { { ids::masterGain, -2.3f }, { oscA.wavetable, table::fmMetal }, { oscA.wtPos, 0.2f },
             { oscB.wavetable, table::basicSine }, { oscB.level, 0.4f }, { oscB.octave, 1 },
             { ampEnv.attack, 0.001f }, { ampEnv.decay, 0.25f }, { ampEnv.sustain, 0.0f }, { ampEnv.release, 0.2f },
             { filter1.cutoff, 9000.0f }, { ids::modDepthVelocityCutoff, 0.3f },
@@ -96,7 +96,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Sync Lead", { "Lead", "Mono" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::syncSaw }, { oscA.warpMode, warp::sync },
+          { { ids::masterGain, -4.7f }, { oscA.wavetable, table::syncSaw }, { oscA.warpMode, warp::sync },
             { oscA.warpAmt, 0.35f }, { oscB.wavetable, 0 }, { oscB.level, 0.35f }, { oscB.fineTune, 7.0f },
             { env2.attack, 0.001f }, { env2.decay, 0.6f }, { env2.sustain, 0.2f },
             { ids::modDepthEnv2OscAWtPos, 0.6f }, { lfo1.rate, 5.5f }, { ids::modDepthLfo1OscAPitch, 0.02f },
@@ -108,7 +108,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Dusty Keys", { "Keys", "Lo-Fi" },
-          { { ids::masterGain, -3.0f }, { oscA.wavetable, table::basicTriangle },
+          { { ids::masterGain, -11.0f }, { oscA.wavetable, table::basicTriangle },
             { oscB.wavetable, table::bitDirt }, { oscB.level, 0.25f },
             { ampEnv.attack, 0.002f }, { ampEnv.decay, 0.9f }, { ampEnv.sustain, 0.3f }, { ampEnv.release, 0.5f },
             { filter1.cutoff, 5000.0f }, { filter1.keytrack, 0.5f }, { ids::modDepthVelocityCutoff, 0.4f },
@@ -119,7 +119,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Harmonic Drift Pad", { "Pad", "Evolving" },
-          { { ids::masterGain, -8.5f }, { oscA.wavetable, table::harmonicSweep }, { oscA.level, 0.7f },
+          { { ids::masterGain, -16.7f }, { oscA.wavetable, table::harmonicSweep }, { oscA.level, 0.7f },
             { oscB.wavetable, table::oddEven }, { oscB.level, 0.5f }, { oscB.fineTune, -6.0f },
             { oscC.wavetable, table::reeseWide }, { oscC.level, 0.25f }, { oscC.octave, -1 },
             { ids::unisonCount, 7 }, { ids::unisonDetune, 30.0f }, { ids::unisonWidth, 1.0f },
@@ -131,7 +131,7 @@ const std::vector<DesignedSound>& designedSounds()
           { { 3, { { 0.0f, -1.0f }, { 0.35f, 0.6f }, { 0.6f, 1.0f }, { 1.0f, -1.0f } }, true } } },
 
         { "Metal Clang Pluck", { "Pluck", "Metallic" },
-          { { ids::masterGain, -3.0f }, { oscA.wavetable, table::metalClang }, { oscA.wtPos, 0.4f },
+          { { ids::masterGain, -6.4f }, { oscA.wavetable, table::metalClang }, { oscA.wtPos, 0.4f },
             { oscB.level, 0.0f },
             { ampEnv.attack, 0.001f }, { ampEnv.decay, 0.35f }, { ampEnv.sustain, 0.0f }, { ampEnv.release, 0.3f },
             { filter1.cutoff, 1500.0f }, { filter1.resonance, 0.35f },
@@ -141,7 +141,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Sub Punch Bass", { "Bass", "Clean" },
-          { { ids::masterGain, -3.5f }, { oscA.wavetable, table::subPunch }, { oscB.level, 0.0f },
+          { { ids::masterGain, -4.8f }, { oscA.wavetable, table::subPunch }, { oscB.level, 0.0f },
             { ids::subOscLevel, 0.6f },
             { ampEnv.attack, 0.002f }, { ampEnv.decay, 0.25f }, { ampEnv.sustain, 0.6f }, { ampEnv.release, 0.15f },
             { filter1.cutoff, 2000.0f }, { filter1.resonance, 0.1f },
@@ -151,7 +151,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Noise Sweep Riser", { "FX", "Riser" },
-          { { ids::masterGain, -4.0f }, { ids::noiseLevel, 0.6f }, { oscA.wavetable, table::harmonicSweep },
+          { { ids::masterGain, -6.2f }, { ids::noiseLevel, 0.6f }, { oscA.wavetable, table::harmonicSweep },
             { oscA.level, 0.3f }, { oscB.level, 0.0f },
             { ampEnv.attack, 2.0f }, { ampEnv.sustain, 1.0f }, { ampEnv.release, 1.5f },
             { filter1.cutoff, 900.0f }, { filter1.mode, 2 }, { filter1.resonance, 0.6f },
@@ -161,7 +161,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Fold Screamer Lead", { "Lead", "Aggressive" },
-          { { ids::masterGain, -5.0f }, { oscA.wavetable, table::foldScreamer }, { oscA.warpMode, warp::mirror },
+          { { ids::masterGain, -8.6f }, { oscA.wavetable, table::foldScreamer }, { oscA.warpMode, warp::mirror },
             { oscA.warpAmt, 0.2f }, { oscB.wavetable, table::foldedSine }, { oscB.level, 0.3f },
             { ids::unisonCount, 2 }, { ids::unisonDetune, 12.0f },
             { ids::macro[0], 0.4f }, { filter1.cutoff, 8000.0f },
@@ -171,7 +171,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Dubstep Yoy", { "Bass", "Wobble" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::dirtyDubstep }, { oscB.level, 0.0f },
+          { { ids::masterGain, -5.2f }, { oscA.wavetable, table::dirtyDubstep }, { oscB.level, 0.0f },
             { ids::subOscLevel, 0.4f }, { filter1.cutoff, 1400.0f }, { filter1.resonance, 0.4f }, { filter1.slope, 1 },
             { lfo3.sync, division::eighth }, { ids::voiceMono, 1 },
             { ids::rackDistOn, 1 }, { ids::rackDistDrive, 4.0f }, { ids::rackDistMix, 0.3f },
@@ -180,7 +180,7 @@ const std::vector<DesignedSound>& designedSounds()
           { { 3, { { 0.0f, -1.0f }, { 0.1f, 0.9f }, { 0.3f, 0.2f }, { 0.5f, 1.0f }, { 0.8f, -0.6f }, { 1.0f, -1.0f } }, true } } },
 
         { "Pulse Arp Sequence", { "Arp", "Synth" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::basicSquare }, { oscA.warpMode, warp::pwm },
+          { { ids::masterGain, -3.5f }, { oscA.wavetable, table::basicSquare }, { oscA.warpMode, warp::pwm },
             { oscA.warpAmt, 0.4f }, { oscB.level, 0.0f }, { ids::subOscLevel, 0.2f },
             { ampEnv.attack, 0.001f }, { ampEnv.decay, 0.18f }, { ampEnv.sustain, 0.2f }, { ampEnv.release, 0.12f },
             { filter1.cutoff, 2500.0f }, { filter1.resonance, 0.45f },
@@ -192,7 +192,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Bell Tower", { "Keys", "Bells" },
-          { { ids::masterGain, -4.0f }, { oscA.wavetable, table::fmMetal }, { oscA.wtPos, 0.6f },
+          { { ids::masterGain, -10.9f }, { oscA.wavetable, table::fmMetal }, { oscA.wtPos, 0.6f },
             { oscB.wavetable, table::basicSine }, { oscB.level, 0.3f }, { oscB.octave, 1 }, { oscB.tune, 7 },
             { ampEnv.attack, 0.001f }, { ampEnv.decay, 1.5f }, { ampEnv.sustain, 0.0f }, { ampEnv.release, 1.5f },
             { filter1.cutoff, 12000.0f },
@@ -201,7 +201,7 @@ const std::vector<DesignedSound>& designedSounds()
           {} },
 
         { "Round Sub Pluck", { "Pluck", "Bass" },
-          { { ids::masterGain, -3.0f }, { oscA.wavetable, table::subRound }, { oscB.wavetable, 0 },
+          { { ids::masterGain, -10.7f }, { oscA.wavetable, table::subRound }, { oscB.wavetable, 0 },
             { oscB.level, 0.3f }, { oscB.warpMode, warp::bend }, { oscB.warpAmt, 0.5f },
             { ampEnv.attack, 0.001f }, { ampEnv.decay, 0.3f }, { ampEnv.sustain, 0.1f }, { ampEnv.release, 0.2f },
             { filter1.cutoff, 1200.0f }, { filter1.resonance, 0.3f },

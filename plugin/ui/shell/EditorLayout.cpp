@@ -38,8 +38,10 @@ EditorLayout EditorLayout::compute (int width, int height)
     layout.layOutUpperArea();
     layout.layOutLowerArea();
 
+    // Over the body only: the keyboard strip stays in sight and playable while browsing, so
+    // that a sound can be tried as soon as it is loaded.
     layout.presetBrowser = Rect (40, 80, std::max (0, width - 80),
-                                 std::max (0, height - headerHeight - 48));
+                                 std::max (0, layout.keyboardArea.getY() - 8 - 80));
     return layout;
 }
 

@@ -4,6 +4,7 @@
 #include "capture/AudioFileImport.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RawParameterReading.h"
+#include "presets/PresetFolders.h"
 #include "ui/panels/CaptureSectionTexts.h"
 #include "ui/shell/EditorPainter.h"
 #include "ui/shell/WindowPlacement.h"
@@ -46,6 +47,7 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     buildFxRack();
     buildGlobalPanel();
     buildKeyboard();
+    buildPresetSystem();
     keepKeyboardFocusOnEditor();
 
     // Last, once every knob exists; the LFO panel makes its knobs again for each LFO.
@@ -65,6 +67,7 @@ HalvoSynthAudioProcessorEditor::~HalvoSynthAudioProcessorEditor()
     // The look and feel is a member: no child may still be drawn with it once members start
     // going, so it is taken off before anything is destroyed.
     stopTimer();
+    presetNameLabel.removeMouseListener (presetNamePress.get());
     processor.getCaptureSession().onArrival = nullptr;
     setLookAndFeel (nullptr);
 }
@@ -80,7 +83,9 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
         addAndMakeVisible (tab);
     }
 
-    // The preset buttons and the name's press come alive with the preset browser.
+    prevPresetButton.onClick = [this] { stepPreset (-1); };
+    nextPresetButton.onClick = [this] { stepPreset (1); };
+    browseButton.onClick = [this] { openPresetBrowser(); };
     for (auto* button : { &prevPresetButton, &nextPresetButton, &browseButton })
     {
         button->setColour (juce::TextButton::textColourOffId, brand::accentGold);
@@ -291,6 +296,63 @@ void HalvoSynthAudioProcessorEditor::buildKeyboard()
     addAndMakeVisible (*keyboardPanel);
 }
 
+void HalvoSynthAudioProcessorEditor::buildPresetSystem()
+{
+    presetManager = std::make_unique<PresetManager> (processor, findFactoryPresetFolder(), userPresetFolder());
+    presetManager->rescan();
+    presetBrowser = std::make_unique<PresetBrowserPanel> (*presetManager, [this] (const PresetInfo& info) { onPresetLoaded (info); });
+    addChildComponent (*presetBrowser);
+
+    // Until something is loaded the display names the first preset of the catalogue.
+    if (const auto& presets = presetManager->getPresets(); ! presets.empty())
+        presetNameLabel.setText (presets.front().name + "  -  " + presets.front().author, juce::dontSendNotification);
+
+    struct PressOpensBrowser final : juce::MouseListener
+    {
+        explicit PressOpensBrowser (HalvoSynthAudioProcessorEditor& e) : editor (e) {}
+        void mouseDown (const juce::MouseEvent&) override { editor.openPresetBrowser(); }
+        HalvoSynthAudioProcessorEditor& editor;
+    };
+    presetNamePress = std::make_unique<PressOpensBrowser> (*this);
+    presetNameLabel.addMouseListener (presetNamePress.get(), false);
+    presetNameLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void HalvoSynthAudioProcessorEditor::openPresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    presetBrowser->open();
+    resized();
+}
+
+void HalvoSynthAudioProcessorEditor::onPresetLoaded (const PresetInfo& info)
+{
+    currentPresetFile = info.file;
+    presetNameLabel.setText (info.name + "  -  " + info.author, juce::dontSendNotification);
+    if (keyboardPanel != nullptr)
+        keyboardPanel->refreshTransposeLabel();
+    repaint();
+}
+
+void HalvoSynthAudioProcessorEditor::stepPreset (int delta)
+{
+    if (presetManager == nullptr || presetManager->getPresets().empty())
+        return;
+
+    const auto& presets = presetManager->getPresets();
+    const int count = (int) presets.size();
+    int index = delta > 0 ? -1 : 0;
+    for (int i = 0; i < count; ++i)
+        if (presets[(size_t) i].file == currentPresetFile)
+            index = i;
+
+    const auto target = presets[(size_t) ((delta + index + count) % count)];
+    if (presetManager->load (target.file))
+        onPresetLoaded (target);
+}
+
 void HalvoSynthAudioProcessorEditor::keepKeyboardFocusOnEditor()
 {
     // A clicked button would otherwise take the focus and answer the space bar itself; the
@@ -379,6 +441,9 @@ void HalvoSynthAudioProcessorEditor::applyLayoutToChildren()
     for (const auto& [panel, region] : regions)
         if (panel != nullptr)
             panel->setBounds (region);
+
+    if (presetBrowser != nullptr)
+        presetBrowser->setBounds (layout.presetBrowser);
 }
 
 void HalvoSynthAudioProcessorEditor::applyTabVisibility()
@@ -415,6 +480,10 @@ void HalvoSynthAudioProcessorEditor::applyTabVisibility()
     showOn (fxRackPanel.get(), currentTab == fxTab);
     showOn (globalPanel.get(), currentTab == globalTab);
     showOn (voicingArpPanel.get(), currentTab == globalTab);   // over the global panel's upper part
+
+    // An open browser lies over whatever the tab shows.
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+        presetBrowser->toFront (false);
 }
 
 //==============================================================================

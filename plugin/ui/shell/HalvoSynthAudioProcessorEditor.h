@@ -12,6 +12,7 @@
 #include "ui/panels/MixerPanel.h"
 #include "ui/panels/ModMatrixPanel.h"
 #include "ui/panels/OscPanel.h"
+#include "ui/panels/PresetBrowserPanel.h"
 #include "ui/panels/SourceMiniPanel.h"
 #include "ui/panels/VeloNotePanel.h"
 #include "ui/panels/VoicingArpPanel.h"
@@ -85,6 +86,15 @@ public:
         screen or its top is above the display's usable area. */
     void clampStandaloneWindowOnScreen();
 
+    /** The preset browser: BROWSE or a press on the preset name opens it (rescanning the
+        folders). */
+    void openPresetBrowser();
+    /** "<" and ">": the previous or next preset of the whole catalogue, wrapping at both
+        ends; the browser's search and filters play no part. */
+    void stepPreset (int delta);
+    /** A preset was loaded: its name and author show in the top bar. */
+    void onPresetLoaded (const PresetInfo& info);
+
     void selectTab (int tabIndex);
     int getCurrentTab() const noexcept { return currentTab; }
 
@@ -113,6 +123,12 @@ public:
     VoicingArpPanel& getVoicingArpPanel() noexcept { return *voicingArpPanel; }
     FxRackPanel& getFxRackPanel() noexcept { return *fxRackPanel; }
     KeyboardPanel& getKeyboardPanel() noexcept { return *keyboardPanel; }
+    PresetBrowserPanel& getPresetBrowser() noexcept { return *presetBrowser; }
+    PresetManager& getPresetManager() noexcept { return *presetManager; }
+    juce::TextButton& getPreviousPresetButton() noexcept { return prevPresetButton; }
+    juce::TextButton& getNextPresetButton() noexcept { return nextPresetButton; }
+    juce::TextButton& getBrowseButton() noexcept { return browseButton; }
+    const juce::File& getCurrentPresetFile() const noexcept { return currentPresetFile; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
 
 private:
@@ -126,6 +142,7 @@ private:
     void buildFxRack();
     void buildGlobalPanel();
     void buildKeyboard();
+    void buildPresetSystem();
     void keepKeyboardFocusOnEditor();
 
     RouteEditing makeRouteEditing();
@@ -169,6 +186,11 @@ private:
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<VoicingArpPanel> voicingArpPanel;
     std::unique_ptr<KeyboardPanel> keyboardPanel;
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<PresetBrowserPanel> presetBrowser;
+    juce::File currentPresetFile;
+    /** Opens the browser on a press of the preset name. */
+    std::unique_ptr<juce::MouseListener> presetNamePress;
 
     EditorLayout layout;
 

@@ -74,7 +74,7 @@ TEST (EditorLayout, DefaultSizeGivesTheReferenceRectangles)
         { "lfoPanel", { 556, 469, 483, 217 } },
         { "veloNotePanel", { 1047, 469, 219, 217 } },
         { "enlargedMixerPanel", { 90, 100, 1100, 548 } },
-        { "presetBrowser", { 40, 80, 1200, 696 } },
+        { "presetBrowser", { 40, 80, 1200, 604 } },
         { "routeLabelArea", { 439, 331, 227, 18 } },
     };
 

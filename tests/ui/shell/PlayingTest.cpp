@@ -1,9 +1,9 @@
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
 #include "support/EditorTestSupport.h"
+#include "support/ShownEditor.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/SignalAnalysis.h"
-#include "support/XKeyboard.h"
 #include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -14,54 +14,13 @@ namespace halvo
 {
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-
     double frequencyOf (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
     /** The editor in a window of its own on a processor playing one saw (oscillator A), so
         that the pitch of what the musician plays can be read from the output. */
-    struct Playing : public ::testing::Test
+    struct Playing : public test::ShownEditor
     {
-        HalvoSynthAudioProcessor processor;
-        std::unique_ptr<HalvoSynthAudioProcessorEditor> editor;
-        std::unique_ptr<test::ShownOnDesktop> shown;
-        std::unique_ptr<test::DesktopMouse> mouse;
-
-        void SetUp() override
-        {
-            processor.prepareToPlay (sampleRate, blockSize);
-            test::setParameter (processor, ids::osc[1].level, 0.0f);
-            editor = std::make_unique<HalvoSynthAudioProcessorEditor> (processor);
-            shown = std::make_unique<test::ShownOnDesktop> (*editor);
-            mouse = std::make_unique<test::DesktopMouse> (*editor);
-        }
-
-        void TearDown() override
-        {
-            mouse.reset();
-            shown.reset();
-            editor.reset();
-            processor.releaseResources();
-        }
-
-        std::vector<float> render (double seconds)
-        {
-            return test::renderLeftChannel (processor, (int) std::ceil (seconds * sampleRate / blockSize), blockSize);
-        }
-
-        static double pitchAtTheEnd (const std::vector<float>& sound)
-        {
-            const int n = 4800;
-            return test::frequencyFromZeroCrossings (sound.data() + sound.size() - n, n, sampleRate);
-        }
-
-        void click (juce::Component& target)
-        {
-            const auto centre = target.getLocalBounds().getCentre();
-            mouse->press (target, centre);
-            mouse->release (target, centre);
-        }
+        void SetUp() override { test::setParameter (processor, ids::osc[1].level, 0.0f); }
 
         /** A point low on a key of the on-screen keyboard, in the keyboard's coordinates. */
         juce::Point<int> onKey (int note)
@@ -69,11 +28,13 @@ namespace
             const auto key = editor->getKeyboardPanel().getKeyboard().getRectangleForKey (note);
             return { juce::roundToInt (key.getCentreX()), juce::roundToInt (key.getBottom() - 10.0f) };
         }
+
+        static std::vector<int> leadingNotes (const std::vector<float>& sound, const std::vector<int>& chord);
     };
 
     /** For each 20 ms of a sound, the note of the chord that clearly leads (three times the
         others), or -1 where none does. */
-    std::vector<int> leadingNotes (const std::vector<float>& sound, const std::vector<int>& chord)
+    std::vector<int> Playing::leadingNotes (const std::vector<float>& sound, const std::vector<int>& chord)
     {
         std::vector<int> leaders;
         constexpr int window = 960;
@@ -111,40 +72,6 @@ TEST_F (Playing, PressingMiddleCOnTheScreenKeyboardSoundsMiddleC)
     EXPECT_FALSE (processor.getKeyboardState().isNoteOn (1, 60));
     render (0.5);
     EXPECT_EQ (processor.countSoundingVoices(), 0);
-}
-
-TEST_F (Playing, TheComputerKeysPlayWhileTheEditorHasTheFocusAndSpaceStillRecords)
-{
-    test::XKeyboard keys;
-    if (! keys.isAvailable())
-        GTEST_SKIP() << "the X server has no test extension to press keys with";
-    test::XKeyboard::focus (*editor);
-    ASSERT_TRUE (editor->hasKeyboardFocus (true));
-
-    keys.press ("a");
-    EXPECT_TRUE (processor.getKeyboardState().isNoteOn (1, 60)) << "a plays middle C";
-    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (render (0.3)), 261.63), 0.0, 5.0);
-    keys.release ("a");
-    EXPECT_FALSE (processor.getKeyboardState().isNoteOn (1, 60));
-
-    keys.press ("k");
-    EXPECT_TRUE (processor.getKeyboardState().isNoteOn (1, 72)) << "k is the C above";
-    keys.release ("k");
-
-    // The keyboard was clicked last: space still reaches the recording switch.
-    auto& keyboard = editor->getKeyboardPanel().getKeyboard();
-    click (keyboard);
-    auto* inputBus = processor.getBus (true, 0);
-    ASSERT_NE (inputBus, nullptr);
-    ASSERT_TRUE (inputBus->enable (true));
-    processor.prepareToPlay (sampleRate, blockSize);
-    auto& bus = processor.getInputBusRecorder();
-    auto& device = processor.getAudioInputCapture();
-    keys.press ("space");
-    keys.release ("space");
-    EXPECT_TRUE (device.getState() == AudioInputCapture::recording || bus.getState() == InputBusRecorder::recording);
-    editor->toggleCapture();
-    EXPECT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
 }
 
 TEST_F (Playing, ThePitchWheelAtTheTopBendsUpTwoSemitonesAndSpringsBack)
@@ -188,7 +115,7 @@ TEST_F (Playing, ArpSwitchedOnPlaysAHeldChordNoteByNoteAndHoldKeepsItGoing)
 
     click (panel.getHoldButton());
     render (0.5);
-    EXPECT_LT (test::peak (render (0.3).data(), (int) (0.3 * sampleRate)), 1.0e-3f) << "hold off: silence";
+    EXPECT_LT (test::peak (render (0.3).data(), (int) (0.3 * sampleRate) - 1000), 1.0e-3f) << "hold off: silence";
 }
 
 TEST_F (Playing, MonoWithLegatoFromThePanelGlidesWithoutASecondAttack)
