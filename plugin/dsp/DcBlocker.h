@@ -25,6 +25,10 @@ public:
 
     void reset() noexcept { previousInput = previousOutput = 0.0f; }
 
+    /** Starts from a signal already at x, passing it on as it is; its offset then fades out
+        over the blocker's time constant, without the step a cleared blocker would give. */
+    void startFrom (float x) noexcept { previousInput = previousOutput = x; }
+
     float process (float x) noexcept
     {
         const float y = x - previousInput + pole * previousOutput;

@@ -441,6 +441,11 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     const bool renderSub = audible (subLevel);
     const bool renderNoise = audible (noiseLevel);
 
+    // Only a warped cycle has an offset to take out; unwarped oscillators skip the blocker and
+    // its per-sample feedback. It picks up where the signal is when a warp comes on.
+    const bool warped = oscA.isWarped() || oscB.isWarped() || oscC.isWarped();
+    bool blocking = dcBlockerRunning;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto b = renderB ? oscB.processSample (0.0f) : silentSample (oscB);
@@ -464,7 +469,13 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         // Only the mid is filtered, so the unison's stereo spread survives any filter setting.
         // The oscillators' steady offset (a warped cycle has one) is taken out before the
         // filter, where the drive would turn it into an uneven clip.
-        const float mid = mono + dcBlocker.process ((oscLeft + oscRight) * 0.5f);
+        const float oscMid = (oscLeft + oscRight) * 0.5f;
+        if (warped && ! blocking)
+        {
+            dcBlocker.startFrom (oscMid);
+            blocking = true;
+        }
+        const float mid = mono + (warped ? dcBlocker.process (oscMid) : oscMid);
         const float side = (oscLeft - oscRight) * 0.5f;
         const float y = filters.processSample (mid);
 
@@ -477,9 +488,10 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         if (ampEnvelope.isIdle())
         {
             clearCurrentNote();
-            return;
+            break;
         }
     }
+    dcBlockerRunning = warped && blocking;
 }
 
 } // namespace halvo

@@ -105,6 +105,7 @@ private:
 
     FilterSection filters;
     DcBlocker dcBlocker;
+    bool dcBlockerRunning = false;   // it ran through the last block (a warp was on)
     SingleFilterParams filter1Settings, filter2Settings;
     float keyFrequency = DualFilter::keyTrackReference;
 

@@ -158,6 +158,8 @@ public:
     }
 
     bool isTableMode() const noexcept { return tableMode; }
+    /** A table read through a warp (an amount too small to hear is none). */
+    bool isWarped() const noexcept { return tableMode && activeWarp != warpOff; }
     int getUnisonCount() const noexcept { return unisonCount; }
     double getSampleRate() const noexcept { return sampleRate; }
     float getIncrement (int copy) const noexcept { return tableSlots[(size_t) copy].increment; }
