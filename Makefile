@@ -11,6 +11,8 @@
 #                  make preset-levels (loudness, peak and DC of every shipped preset),
 #                  make logo (redraw resources/halvologo.png, the logo the editor embeds),
 #                  make render-demo (every factory program playing a MIDI tune, into build/demo),
+#                  make install / make uninstall (standalone, VST3 and LV2 for this user; PREFIX,
+#                  VST3_DIR, LV2_DIR and DESTDIR may be set),
 #                  make build (Release standalone only), make clean.
 
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
@@ -38,7 +40,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz soak soak-tsan presets preset-levels logo render-demo clean
+.PHONY: deps run build install uninstall test test-asan test-tsan bench fuzz soak soak-tsan presets preset-levels logo render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -49,6 +51,21 @@ build: deps
 
 run: build
 	"$(STANDALONE)"
+
+# One user's install, no root: the standalone with its presets, a desktop entry and an icon
+# under PREFIX, the plug-ins where hosts look for them.
+PREFIX   ?= $(HOME)/.local
+VST3_DIR ?= $(HOME)/.vst3
+LV2_DIR  ?= $(HOME)/.lv2
+INSTALL_ENV := PREFIX="$(PREFIX)" VST3_DIR="$(VST3_DIR)" LV2_DIR="$(LV2_DIR)" DESTDIR="$(DESTDIR)"
+
+install: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
+	@cmake --build $(RELEASE_DIR) --target HalvoSynth_Standalone HalvoSynth_VST3 HalvoSynth_LV2 -j $(JOBS)
+	$(INSTALL_ENV) scripts/install.sh install "$(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release"
+
+uninstall:
+	$(INSTALL_ENV) scripts/install.sh uninstall
 
 # Tests build optimised but with JUCE's assertions and leak detectors switched on.
 test: deps
@@ -127,6 +144,7 @@ logo: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DHALVO_BUILD_TESTS=OFF $(LAUNCHER) > /dev/null
 	@cmake --build $(RELEASE_DIR) --target halvo-make-logo -j $(JOBS)
 	$(RELEASE_DIR)/tools/halvo-make-logo resources/halvologo.png
+	$(RELEASE_DIR)/tools/halvo-make-logo --icon resources/halvo-synthesizer.png
 
 # Every factory program over the same tune, one FLAC file per program (program-00.flac is
 # program 0), rendered offline by tools/halvo-render.

@@ -395,4 +395,28 @@ TEST (PresetFolders, FirstExistingCandidateWinsElseTheFirstCandidate)
     EXPECT_EQ (firstExistingFolder ({}), juce::File());
 }
 
+TEST (PresetFolders, EachBundleFindsThePresetsItCarriesFromItsOwnLibrary)
+{
+    ScopedTemporaryFolder temp;
+    const struct { const char* binary; const char* presets; } layouts[] = {
+        { "bin/HALVO SYNTHESIZER", "bin/presets" },                                                        // standalone
+        { "HALVO SYNTHESIZER.lv2/libHalvoSynthesizer.so", "HALVO SYNTHESIZER.lv2/presets" },               // LV2
+        { "HALVO SYNTHESIZER.vst3/Contents/x86_64-linux/HALVO SYNTHESIZER.so",
+          "HALVO SYNTHESIZER.vst3/Contents/Resources/presets" },                                           // VST3
+        { "prefix/bin/halvo-synthesizer", "prefix/share/halvo-synthesizer/presets" },                      // installed
+    };
+    for (const auto& layout : layouts)
+    {
+        const auto binary = temp.folder.getChildFile (layout.binary);
+        const auto presets = temp.folder.getChildFile (layout.presets);
+        ASSERT_TRUE (presets.createDirectory());
+        ASSERT_TRUE (binary.getParentDirectory().createDirectory());
+        ASSERT_TRUE (binary.replaceWithText ("x"));
+        EXPECT_EQ (firstExistingFolder (presetFoldersBesideBinary (binary)), presets) << layout.binary;
+    }
+
+    // Here the code lives in the test program itself.
+    EXPECT_EQ (ownBinaryFile(), juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+}
+
 } // namespace

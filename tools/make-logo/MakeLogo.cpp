@@ -4,6 +4,9 @@
 //
 // The mark is one cycle of a wave cut into a rounded tile, the wavetable being the heart of the
 // instrument; the word beside it is set in Inter's heaviest weight with wide spacing.
+//
+// With --icon it draws the desktop's application icon instead: the mark alone, in the brand
+// gold on the editor's dark panel colour, 256 pixels square.
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,17 +69,37 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    juce::Image drawIcon()
+    {
+        constexpr int side = 256;
+        juce::Image icon (juce::Image::ARGB, side, side, true);
+        juce::Graphics g (icon);
+        const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) side, (float) side);
+        g.setColour (juce::Colour (0xFF151515));
+        g.fillRoundedRectangle (bounds.reduced (8.0f), 44.0f);
+        g.setColour (juce::Colour (0xFFC6A55C));
+        g.fillPath (waveTile (bounds.reduced (40.0f)));
+        return icon;
+    }
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const bool icon = argc == 3 && juce::String (argv[1]) == "--icon";
+    if (argc != 2 && ! icon)
     {
-        std::cerr << "usage: halvo-make-logo output.png\n";
+        std::cerr << "usage: halvo-make-logo [--icon] output.png\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
 
     juce::Image image (juce::Image::ARGB, width, height, true);
+    if (icon)
+        image = drawIcon();
+    else
     {
         juce::Graphics g (image);
         g.setColour (juce::Colours::white);
@@ -89,7 +112,7 @@ int main (int argc, char** argv)
         g.fillPath (wordMark (textArea));
     }
 
-    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[argc - 1]);
     const auto temporary = output.getSiblingFile ("." + output.getFileName() + ".tmp");
     temporary.deleteFile();
     {
