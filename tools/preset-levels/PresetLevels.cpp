@@ -37,19 +37,13 @@ namespace
         }
         return std::sqrt (loudest / (2.0 * hopSamples * windowHops));
     }
-    /** Plays the chord sequence through the processor, handing each block to the callback
-        with the chord's number, the block's number within the chord and whether the chord is
-        still held. */
-    template <typename BlockCallback>
-    void playChords (HalvoSynthAudioProcessor& processor, BlockCallback&& onBlock);
 
     /** How far the master gain is lowered for the pass that finds the peak the soft clip
         would have bent. */
     constexpr float unclippedPassDb = 24.0f;
-} // namespace
 
-namespace
-{
+    /** Plays the chord sequence through the processor, handing each block to the callback
+        with its chord's number and whether that chord is still held. */
     template <typename BlockCallback>
     void playChords (HalvoSynthAudioProcessor& processor, BlockCallback&& onBlock)
     {
@@ -57,10 +51,12 @@ namespace
         juce::MidiBuffer midi;
         const int heldBlocks = (int) std::ceil (heldSeconds * sampleRate / blockSize);
         const int releaseBlocks = (int) std::ceil (releaseSeconds * sampleRate / blockSize);
-        for (const auto& chord : PresetLevels::chordSequence())
+        const auto& chords = PresetLevels::chordSequence();
+        for (size_t chordIndex = 0; chordIndex < chords.size(); ++chordIndex)
             for (int b = 0; b < heldBlocks + releaseBlocks; ++b)
             {
                 midi.clear();
+                const auto& chord = chords[chordIndex];
                 if (b == 0)
                     for (const int note : chord)
                         midi.addEvent (juce::MidiMessage::noteOn (1, note, velocity), 0);
@@ -69,7 +65,7 @@ namespace
                         midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
 
                 processor.processBlock (buffer, midi);
-                onBlock (std::as_const (buffer), b < heldBlocks);
+                onBlock (std::as_const (buffer), chordIndex, b < heldBlocks);
             }
     }
 } // namespace
@@ -108,7 +104,7 @@ PresetLevel PresetLevels::measure (const juce::File& presetFile)
         if (auto* gain = quiet.getParameters().getParameter (ids::masterGain))
             gain->setValueNotifyingHost (gain->convertTo0to1 (gain->convertFrom0to1 (gain->getValue()) - unclippedPassDb));
         float quietPeak = 0.0f;
-        playChords (quiet, [&quietPeak] (const juce::AudioBuffer<float>& buffer, bool)
+        playChords (quiet, [&quietPeak] (const juce::AudioBuffer<float>& buffer, size_t, bool)
         {
             quietPeak = std::max (quietPeak, output::peakOf (buffer, buffer.getNumSamples()));
         });
@@ -119,21 +115,17 @@ PresetLevel PresetLevels::measure (const juce::File& presetFile)
     juce::int64 heldSamples = 0, clipped = 0;
     float peak = 0.0f;
     std::vector<std::vector<double>> hopEnergy (chordSequence().size());
-    size_t chordIndex = 0;
-    juce::int64 chordSample = 0;
+    std::vector<juce::int64> heldSoFar (chordSequence().size(), 0);   // per chord
 
-    playChords (processor, [&] (const juce::AudioBuffer<float>& buffer, bool held)
+    playChords (processor, [&] (const juce::AudioBuffer<float>& buffer, size_t chord, bool held)
     {
         const int n = buffer.getNumSamples();
         peak = std::max (peak, output::peakOf (buffer, n));
         if (! held)
-        {
-            if (chordSample > 0)   // the chord was let go: the next one starts afresh
-                ++chordIndex, chordSample = 0;
             return;
-        }
 
-        auto& hops = hopEnergy[std::min (chordIndex, hopEnergy.size() - 1)];
+        auto& hops = hopEnergy[chord];
+        const auto chordSample = heldSoFar[chord];
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);
@@ -150,7 +142,7 @@ PresetLevel PresetLevels::measure (const juce::File& presetFile)
             }
         }
         heldSamples += n;
-        chordSample += n;
+        heldSoFar[chord] += n;
     });
 
     double loudnessSum = 0.0;

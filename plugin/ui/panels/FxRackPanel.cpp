@@ -11,24 +11,24 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    struct KnobSpec
+    struct KnobEntry
     {
         const char* label;
         const char* id;
         const char* unit;   // empty: no suffix
     };
 
-    struct ModuleSpec
+    struct ModuleCard
     {
         const char* title;
         const char* onId;
         const char* modeId;   // null: no mode selector
-        std::vector<KnobSpec> knobs;
+        std::vector<KnobEntry> knobs;
     };
 
-    const std::array<ModuleSpec, FxRackPanel::numModules>& moduleTable()
+    const std::array<ModuleCard, FxRackPanel::numModules>& moduleTable()
     {
-        static const std::array<ModuleSpec, FxRackPanel::numModules> table { {
+        static const std::array<ModuleCard, FxRackPanel::numModules> table { {
             { "EQ", ids::rackEqOn, nullptr,
               { { "LOW", ids::rackEqLow, "dB" }, { "FREQ", ids::rackEqBellFreq, "Hz" },
                 { "BELL", ids::rackEqBell, "dB" }, { "HIGH", ids::rackEqHigh, "dB" } } },
@@ -79,14 +79,14 @@ void FxRackPanel::buildRows()
     const auto& table = moduleTable();
     for (int module = 0; module < numModules; ++module)
     {
-        const auto& spec = table[(size_t) module];
+        const auto& card = table[(size_t) module];
         auto& row = rows[(size_t) module];
-        row.title = spec.title;
+        row.title = card.title;
         row.moduleIndex = module;
 
         row.onButton = std::make_unique<juce::TextButton>();
         ControlBinding::styleToggle (*row.onButton, "ON");
-        row.onAttachment = ControlBinding::bindToggle (*row.onButton, apvts.getParameter (spec.onId));
+        row.onAttachment = ControlBinding::bindToggle (*row.onButton, apvts.getParameter (card.onId));
         // The card's outline and title follow its switch.
         row.onButton->onClick = [this] { repaint(); };
         addAndMakeVisible (*row.onButton);
@@ -94,18 +94,18 @@ void FxRackPanel::buildRows()
         row.upButton = makeArrow ("^", module, -1);
         row.downButton = makeArrow ("v", module, +1);
 
-        if (spec.modeId != nullptr)
+        if (card.modeId != nullptr)
         {
             row.modeBox = std::make_unique<juce::ComboBox>();
             ControlBinding::styleChoiceBox (*row.modeBox, brand::textWhite);
-            row.modeAttachment = ControlBinding::bindChoiceBox (*row.modeBox, apvts.getParameter (spec.modeId));
+            row.modeAttachment = ControlBinding::bindChoiceBox (*row.modeBox, apvts.getParameter (card.modeId));
             addAndMakeVisible (*row.modeBox);
         }
 
-        for (const auto& knobSpec : spec.knobs)
+        for (const auto& knobEntry : card.knobs)
         {
-            const juce::String unit (knobSpec.unit);
-            auto knob = ControlBinding::makeKnob (apvts, knobSpec.id, knobSpec.label, unit.isEmpty() ? juce::String() : " " + unit);
+            const juce::String unit (knobEntry.unit);
+            auto knob = ControlBinding::makeKnob (apvts, knobEntry.id, knobEntry.label, unit.isEmpty() ? juce::String() : " " + unit);
             if (knob == nullptr)
                 continue;
             knob->setParamId ({});   // the rack takes no modulation
@@ -221,8 +221,8 @@ void FxRackPanel::layoutRow (Row& row, Rect area)
     const int gap1 = std::min (rest, 8);
     rest = std::max (0, rest - gap1 - 16);
     const int gap2 = std::min (rest, 12);
-    int contentTop = y + headerRow + gap1 + gap2;
-    int contentHeight = rest - gap2;
+    const int contentTop = y + headerRow + gap1 + gap2;
+    const int contentHeight = rest - gap2;
     const int contentWidth = w - 16 < 17 ? 0 : w - 32;
 
     // The knobs go 14 below the content's top; in a low card they rise (over the controls

@@ -233,12 +233,6 @@ void PresetBrowserPanel::writePreset (const juce::String& name, const juce::Stri
 
 void PresetBrowserPanel::askToReplace (const juce::String& name, std::function<void (bool)> answer)
 {
-    if (confirmReplace)
-    {
-        confirmReplace (name, std::move (answer));
-        return;
-    }
-
     // One question at a time (a dismissed one is deleted a moment after its answer).
     if (pendingQuestion != nullptr && pendingQuestion->isCurrentlyModal())
         return;

@@ -39,10 +39,6 @@ public:
         user folder asks whether to replace it first. */
     void saveFromFields();
 
-    /** Asks whether to replace a preset; the answer comes later through the callback (true to
-        replace). The panel shows an asynchronous dialog; a test may answer instead. */
-    std::function<void (const juce::String& name, std::function<void (bool)> answer)> confirmReplace;
-
     const std::vector<PresetInfo>& getFiltered() const noexcept { return filtered; }
     juce::TextEditor& getSearchBox() noexcept        { return searchBox; }
     juce::ComboBox& getTagFilter() noexcept          { return tagFilter; }
@@ -75,6 +71,7 @@ private:
     bool keyPressed (const juce::KeyPress&, juce::Component* origin) override;
     void refreshAll();
     void writePreset (const juce::String& name, const juce::StringArray& tags, bool favourite);
+    /** An asynchronous "Replace preset?" dialog; the answer comes later (true to replace). */
     void askToReplace (const juce::String& name, std::function<void (bool)> answer);
     /** Moves the list's selection by delta rows (from none: to the first or the last). */
     void moveSelection (int delta);

@@ -14,7 +14,6 @@ namespace halvo
 {
 namespace
 {
-    double frequencyOf (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
     /** The editor in a window of its own on a processor playing one saw (oscillator A), so
         that the pitch of what the musician plays can be read from the output. */
@@ -42,7 +41,7 @@ namespace
         {
             std::vector<double> amplitudes;
             for (const int note : chord)
-                amplitudes.push_back (test::amplitudeAt (sound.data() + start, window, frequencyOf (note), sampleRate));
+                amplitudes.push_back (test::amplitudeAt (sound.data() + start, window, juce::MidiMessage::getMidiNoteInHertz (note), sampleRate));
             const auto best = std::max_element (amplitudes.begin(), amplitudes.end());
             bool clear = *best > 0.01;
             for (auto a = amplitudes.begin(); a != amplitudes.end(); ++a)
@@ -83,7 +82,7 @@ TEST_F (Playing, ThePitchWheelAtTheTopBendsUpTwoSemitonesAndSpringsBack)
     const juce::Point<int> centre (wheel.getWidth() / 2, wheel.getHeight() / 2);
     mouse->press (wheel, centre);
     mouse->moveTo (wheel, { centre.x, -30 });
-    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (render (0.3)), frequencyOf (62)), 0.0, 5.0);
+    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (render (0.3)), juce::MidiMessage::getMidiNoteInHertz (62)), 0.0, 5.0);
 
     mouse->release (wheel, { centre.x, -30 });
     EXPECT_EQ (wheel.getValue(), 0.0);
@@ -137,10 +136,10 @@ TEST_F (Playing, MonoWithLegatoFromThePanelGlidesWithoutASecondAttack)
     for (size_t start = 0; start + 240 <= second.size(); start += 240)
         lowest = std::min (lowest, test::peak (second.data() + start, 240));
     EXPECT_GT (lowest, 0.7f * level) << "no new attack";
-    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (second), frequencyOf (64)), 0.0, 5.0);
+    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (second), juce::MidiMessage::getMidiNoteInHertz (64)), 0.0, 5.0);
 
     state.noteOff (1, 64, 0.0f);
-    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (render (0.3)), frequencyOf (57)), 0.0, 5.0) << "back to the held key";
+    EXPECT_NEAR (test::centsBetween (pitchAtTheEnd (render (0.3)), juce::MidiMessage::getMidiNoteInHertz (57)), 0.0, 5.0) << "back to the held key";
     state.noteOff (1, 57, 0.0f);
 }
 
