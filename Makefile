@@ -3,6 +3,8 @@
 #   make test   install what is missing, build everything and run every test
 # Further targets: make test-asan (whole suite under AddressSanitizer and UBSan),
 #                  make test-tsan (whole suite under ThreadSanitizer),
+#                  make test-e2e (the plug-ins and the installed standalone in real hosts on a
+#                  JACK server of their own; make test runs these too),
 #                  make bench (Release benchmarks, built and run),
 #                  make fuzz (libFuzzer on the state, preset and audio-file readers, FUZZ_SECONDS each),
 #                  make soak (the processor under a host's worst habits for SOAK_SECONDS, default 600),
@@ -40,7 +42,7 @@ STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALV
 # Tests that open windows need an X server; without one the suite runs under a virtual one.
 CTEST_WRAP := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run 2>/dev/null),xvfb-run -a -s "-screen 0 1920x1200x24",))
 
-.PHONY: deps run build install uninstall test test-asan test-tsan bench fuzz soak soak-tsan presets preset-levels logo render-demo clean
+.PHONY: deps run build install uninstall test test-e2e test-asan test-tsan bench fuzz soak soak-tsan presets preset-levels logo render-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -72,6 +74,12 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_JUCE_ASSERTIONS=ON $(LAUNCHER) > /dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	$(CTEST_WRAP) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# Only what the end-to-end tests start: jalv with the LV2, the installed standalone on JACK.
+test-e2e: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_JUCE_ASSERTIONS=ON $(LAUNCHER) > /dev/null
+	@cmake --build $(TEST_DIR) --target HalvoSynth_Standalone HalvoSynth_LV2 halvo-jack-probe -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) --output-on-failure -L e2e
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DHALVO_BUILD_TESTS=ON -DHALVO_SANITIZE=ON $(LAUNCHER) > /dev/null

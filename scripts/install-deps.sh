@@ -20,6 +20,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # headless display for GUI tests and screenshots; the X test extension presses keys in them
   xvfb xauth x11-apps libxtst-dev
+  # hosts nobody here wrote, for the plug-in and end-to-end tests: LV2's own checkers and
+  # schemas, jalv on a JACK server with a dummy driver, a JACK recorder, and keys typed as a
+  # person would into the standalone's window
+  lilv-utils sordi lv2-dev jalv jackd2 jack-capture xdotool
   # brand font
   fonts-inter
 )
