@@ -23,7 +23,7 @@ packages=(
   # hosts nobody here wrote, for the plug-in and end-to-end tests: LV2's own checkers and
   # schemas, jalv on a JACK server with a dummy driver, a JACK recorder, and keys typed as a
   # person would into the standalone's window
-  lilv-utils sordi lv2-dev jalv jackd2 jack-capture xdotool
+  lilv-utils sordi lv2-dev jalv jackd2 xdotool x11-utils
   # brand font
   fonts-inter
 )
