@@ -35,35 +35,52 @@ juce::AudioBuffer<float> pluckedTone (double rootHz, double sampleRate, double s
     return sound;
 }
 
-void analyse (benchmark::State& state, double rootHz, double sampleRate, double seconds, double goalMs)
+struct Case
 {
-    const auto sound = pluckedTone (rootHz, sampleRate, seconds, 2);
+    const char* name;
+    double rootHz, sampleRate, seconds;
+    double goalMs;   // 0: no goal
+};
+
+const Case cases[] = {
+    { "two-second take, G3 at 48 kHz", 196.0, 48000.0, 2.0, 0.0 },
+    { "ten-second file, A1 at 44.1 kHz", 55.0, 44100.0, 10.0, 150.0 },
+    { "ten-second file, D3 at 44.1 kHz", 146.8, 44100.0, 10.0, 150.0 },
+};
+
+void analyseCapturedSound (benchmark::State& state)
+{
+    const auto& c = cases[(size_t) state.range (0)];
+    const auto sound = pluckedTone (c.rootHz, c.sampleRate, c.seconds, 2);
 
     CaptureAnalysis::Result result;
     double totalSeconds = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        result = CaptureAnalysis::analyse (sound, sampleRate);
-        benchmark::DoNotOptimize (result.frequency);
+        result = CaptureAnalysis::analyse (sound, c.sampleRate);
+        benchmark::DoNotOptimize (result.cycle.data());
         totalSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
-    // A sound thrown away is cheaper to analyse; that must not pass as a timing.
-    if (! result.usable)
-        state.SkipWithError ("the analysis found nothing usable");
-
-    state.counters["root_hz"] = result.frequency;
-    if (goalMs > 0.0 && state.iterations() > 0)
+    // A sound thrown away, or a root missed, may be cheaper to find; that must not pass as a
+    // timing.
+    if (! result.usable || ! result.pitched || std::abs (1200.0 * std::log2 (result.frequency / c.rootHz)) > 10.0)
     {
-        state.counters["goal_ms"] = goalMs;
-        const double meanMs = 1000.0 * totalSeconds / (double) state.iterations();
-        state.SetLabel (meanMs < goalMs ? "goal met" : "goal missed");
+        state.SkipWithError (("the analysis missed the tone's root: " + juce::String (result.frequency) + " Hz").toRawUTF8());
+        return;
     }
+
+    juce::String label (c.name);
+    if (c.goalMs > 0.0 && state.iterations() > 0)
+    {
+        state.counters["goal_ms"] = c.goalMs;
+        const double meanMs = 1000.0 * totalSeconds / (double) state.iterations();
+        label << (meanMs < c.goalMs ? ": goal met" : ": goal missed");
+    }
+    state.SetLabel (label.toStdString());
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE (analyse, twoSecondTake_G3_48k, 196.0, 48000.0, 2.0, 0.0)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (analyse, tenSecondFile_A1_44k1, 55.0, 44100.0, 10.0, 150.0)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (analyse, tenSecondFile_D3_44k1, 146.8, 44100.0, 10.0, 150.0)->Unit (benchmark::kMillisecond);
+BENCHMARK (analyseCapturedSound)->ArgName ("case")->DenseRange (0, (int) std::size (cases) - 1)->Unit (benchmark::kMillisecond);
