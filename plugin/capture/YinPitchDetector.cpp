@@ -138,17 +138,14 @@ int YinPitchDetector::checkLowerOctaves (int tau0) const
 
     for (int multiple : { 2, 3 })
     {
+        // A lag one off the true half period lands a few lags off the true period at twice
+        // it, more the longer the period: the search reaches 2 % either side.
         const int target = multiple * tau0;
         if (target + 1 >= lagMax)
             continue;
 
-        const int from = std::max (3, target) - 1;
-        int best = from;
-        for (int t = from + 1; t <= target + 1; ++t)
-            if (dn (t) < dn (best))
-                best = t;
-
-        if (dn (best) <= dn (best - 1) && dn (best) <= dn (best + 1) && dn (best) < 0.5 * dn (tau0))
+        const int best = deepestNear (target, std::max (1, target / 50));
+        if (best > 1 && dn (best) <= dn (best - 1) && dn (best) <= dn (best + 1) && dn (best) < 0.5 * dn (tau0))
             tau = best;
     }
     return tau;

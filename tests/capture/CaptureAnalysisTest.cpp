@@ -189,7 +189,7 @@ TEST (CaptureAnalysis, SinesFromALowBassToTheTopOfAFluteAtEveryRate)
 TEST (CaptureAnalysis, TheOctaveIsRightWhenOneHarmonicOutweighsTheFundamental)
 {
     // A weak fundamental under a strong second or third harmonic: the harmonic's period makes
-    // a dip of its own before the true period's.
+    // a dip under the strict threshold of its own, before the far deeper one of the true period.
     struct Case { double frequency; int strongHarmonic; double rate; };
     const Case cases[] = { { 110.0, 2, 44100.0 }, { 65.4, 2, 48000.0 }, { 196.0, 3, 44100.0 }, { 440.0, 2, 96000.0 } };
 
@@ -197,7 +197,7 @@ TEST (CaptureAnalysis, TheOctaveIsRightWhenOneHarmonicOutweighsTheFundamental)
     {
         const auto harmonicHeavy = [&c] (double phase)
         {
-            return 0.25 * std::sin (twoPi * phase) + 0.6 * std::sin (twoPi * c.strongHarmonic * phase);
+            return 0.15 * std::sin (twoPi * phase) + 0.6 * std::sin (twoPi * c.strongHarmonic * phase);
         };
         const auto result = CaptureAnalysis::analyse (tone (c.frequency, c.rate, (int) c.rate, harmonicHeavy), c.rate);
         EXPECT_LT (centsOff (result.frequency, c.frequency), 5.0)
@@ -207,15 +207,15 @@ TEST (CaptureAnalysis, TheOctaveIsRightWhenOneHarmonicOutweighsTheFundamental)
 
 TEST (CaptureAnalysis, AnUnclearPitchIsStillFoundButWithLessConfidence)
 {
-    // Enough hiss that no dip reaches the strict threshold: the best dip still names the note,
-    // and the confidence says it was not clear.
+    // Enough hiss that no dip reaches the strict threshold: the best dip, often at two or more
+    // periods, is brought back to the period itself, and the confidence says it was not clear.
     constexpr double rate = 44100.0;
     for (const double frequency : { 82.4, 330.0 })
     {
         auto buffer = tone (frequency, rate, 44100, sine);
         juce::Random random (11);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.addSample (0, i, 3.0f * (random.nextFloat() - 0.5f));
+            buffer.addSample (0, i, 4.0f * (random.nextFloat() - 0.5f));
 
         const auto clean = CaptureAnalysis::analyse (tone (frequency, rate, 44100, sine), rate);
         const auto noisy = CaptureAnalysis::analyse (buffer, rate);
