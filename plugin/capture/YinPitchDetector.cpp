@@ -1,6 +1,6 @@
 #include "capture/YinPitchDetector.h"
 
-#include "dsp/FftwPlans.h"
+#include "util/FftwPlans.h"
 
 #include <algorithm>
 #include <cmath>

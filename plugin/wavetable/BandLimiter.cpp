@@ -1,6 +1,6 @@
 #include "wavetable/BandLimiter.h"
 
-#include "dsp/FftwPlans.h"
+#include "util/FftwPlans.h"
 #include "wavetable/CycleMath.h"
 
 #include <fftw3.h>

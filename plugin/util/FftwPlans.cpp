@@ -1,4 +1,4 @@
-#include "dsp/FftwPlans.h"
+#include "util/FftwPlans.h"
 
 #include <map>
 #include <memory>
