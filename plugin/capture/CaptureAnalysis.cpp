@@ -1,5 +1,7 @@
 #include "capture/CaptureAnalysis.h"
 
+#include "capture/YinPitchDetector.h"
+
 #include "wavetable/CycleMath.h"
 
 #include <algorithm>
@@ -11,8 +13,11 @@ namespace halvo
 
 namespace
 {
-    constexpr int minimumCycle = 32;
+    constexpr int minimumCycle = CaptureAnalysis::minimumCycle;
     constexpr int seamLength = 32;
+
+    /** Windows within this many cents of the pitch most windows agree on enter the average. */
+    constexpr double inlierCents = 100.0;
 
     double meanOf (const std::vector<float>& samples)
     {
@@ -62,6 +67,46 @@ namespace
         }
     }
 
+    /** The mean of the channels (non-finite samples count as 0) with its own mean removed, at
+        the level it was recorded. */
+    std::vector<float> mixToMono (const juce::AudioBuffer<float>& buffer)
+    {
+        const int channels = buffer.getNumChannels();
+        const int n = buffer.getNumSamples();
+        std::vector<float> sound ((size_t) std::max (0, n), 0.0f);
+        if (channels <= 0)
+            return sound;
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+            for (int i = 0; i < n; ++i)
+                if (std::isfinite (samples[i]))
+                    sound[(size_t) i] += samples[i];
+        }
+        for (auto& sample : sound)
+            sample /= (float) channels;
+
+        removeMean (sound);
+        return sound;
+    }
+
+    float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+        for (auto sample : samples)
+            peak = std::max (peak, std::abs (sample));
+        return peak;
+    }
+
+    double rmsOf (const float* samples, int count)
+    {
+        double energy = 0.0;
+        for (int i = 0; i < count; ++i)
+            energy += (double) samples[i] * samples[i];
+        return std::sqrt (energy / std::max (1, count));
+    }
+
     float medianOf (std::vector<float> values)
     {
         std::sort (values.begin(), values.end());
@@ -77,6 +122,72 @@ namespace
         return -1;
     }
 
+    bool agree (float a, float b)
+    {
+        return std::abs (1200.0 * std::log2 ((double) a / (double) b)) <= inlierCents;
+    }
+
+    /** The windows' answers as one pitch and confidence. */
+    struct Combined
+    {
+        float frequency = 0.0f;   // 0: no pitch
+        float confidence = 0.0f;
+        float median = 0.0f;      // of the windows that agree
+        std::vector<int> inliers;
+    };
+
+    /** The pitch most windows agree on: the window answer with the most confidence within a
+        semitone of it (a plain median of windows split between octaves would fall between
+        them), the median of those windows, and the confidence-weighted mean of them.
+        Every window that hears the sound without agreeing weakens the confidence: an unpitched
+        one by its share, one with another pitch (an octave slip, a second note) by its share
+        again, since two answers are a sign of a sound without one clear pitch. */
+    Combined combineWindows (const std::vector<CaptureAnalysis::WindowPitch>& windows, int audibleWindows)
+    {
+        Combined combined;
+        combined.inliers.assign (windows.size(), 0);
+        const auto hasPitch = [] (const CaptureAnalysis::WindowPitch& w) { return w.frequency > 0.0f && w.confidence > 0.0f; };
+
+        int best = -1, pitchedCount = 0;
+        double bestSupport = 0.0;
+        for (size_t i = 0; i < windows.size(); ++i)
+        {
+            if (! hasPitch (windows[i]))
+                continue;
+            ++pitchedCount;
+            double support = 0.0;
+            for (const auto& other : windows)
+                if (hasPitch (other) && agree (other.frequency, windows[i].frequency))
+                    support += other.confidence;
+            if (support > bestSupport + 1.0e-9)
+            {
+                bestSupport = support;
+                best = (int) i;
+            }
+        }
+        if (best < 0)
+            return combined;
+
+        std::vector<float> agreeing;
+        double weighted = 0.0, weights = 0.0;
+        for (size_t i = 0; i < windows.size(); ++i)
+        {
+            if (hasPitch (windows[i]) && agree (windows[i].frequency, windows[(size_t) best].frequency))
+            {
+                combined.inliers[i] = 1;
+                agreeing.push_back (windows[i].frequency);
+                weighted += (double) windows[i].frequency * windows[i].confidence;
+                weights += windows[i].confidence;
+            }
+        }
+
+        const auto count = (int) agreeing.size();
+        combined.median = medianOf (agreeing);
+        combined.frequency = (float) (weighted / weights);
+        combined.confidence = (float) (weights / std::max (count, audibleWindows) * count / pitchedCount);
+        return combined;
+    }
+
     /** One period cut from the sound, as a start and a length, and the method that found it. */
     struct Cut
     {
@@ -86,7 +197,49 @@ namespace
         const char* method = "";
     };
 
-    Cut cutCycle (const std::vector<float>& sound, double sampleRate, float frequency)
+    std::vector<int> risingZeroCrossings (const std::vector<float>& samples)
+    {
+        std::vector<int> crossings;
+        for (int i = 1; i < (int) samples.size(); ++i)
+            if (samples[(size_t) i - 1] <= 0.0f && samples[(size_t) i] > 0.0f)
+                crossings.push_back (i);
+        return crossings;
+    }
+
+    /** A cycle for a sound without a pitch, from the rising zero crossings of its band-limited
+        copy, which hiss and clicks barely move: the first span of at least minimumCycle samples
+        that the next span repeats within 5 %, else the first span of at least minimumCycle
+        samples, else nothing (length 0). */
+    Cut crossingFallback (const std::vector<float>& analysisCopy)
+    {
+        const auto crossings = risingZeroCrossings (analysisCopy);
+        const auto longEnoughAfter = [&crossings] (size_t from)
+        {
+            size_t next = from + 1;
+            while (next < crossings.size() && crossings[next] - crossings[from] < minimumCycle)
+                ++next;
+            return next;
+        };
+
+        Cut firstLongEnough;
+        for (size_t i = 0; i < crossings.size(); ++i)
+        {
+            const size_t k = longEnoughAfter (i);
+            if (k >= crossings.size())
+                break;
+
+            const int span = crossings[k] - crossings[i];
+            if (firstLongEnough.length == 0)
+                firstLongEnough = { crossings[i], span, false, "zero_crossing_fallback" };
+
+            if (const size_t l = longEnoughAfter (k); l < crossings.size())
+                if (std::abs ((crossings[l] - crossings[k]) - span) <= span / 20)
+                    return { crossings[i], span, false, "zero_crossing_fallback" };
+        }
+        return firstLongEnough;
+    }
+
+    Cut cutCycle (const std::vector<float>& sound, const std::vector<float>& analysisCopy, double sampleRate, float frequency)
     {
         const int n = (int) sound.size();
 
@@ -105,9 +258,8 @@ namespace
             }
         }
 
-        if (const int first = firstRisingZeroCrossing (sound, 1); first >= 0)
-            if (const int next = firstRisingZeroCrossing (sound, first + 2); next >= 0)
-                return { first, next - first, false, "zero_crossing_fallback" };
+        if (const auto cut = crossingFallback (analysisCopy); cut.length >= minimumCycle)
+            return cut;
 
         return { 0, n, false, "whole_buffer_fallback" };
     }
@@ -143,23 +295,7 @@ namespace
 //==============================================================================
 std::vector<float> CaptureAnalysis::makeMonoSound (const juce::AudioBuffer<float>& buffer)
 {
-    const int channels = buffer.getNumChannels();
-    const int n = buffer.getNumSamples();
-    std::vector<float> sound ((size_t) std::max (0, n), 0.0f);
-    if (channels <= 0)
-        return sound;
-
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        const auto* samples = buffer.getReadPointer (channel);
-        for (int i = 0; i < n; ++i)
-            if (std::isfinite (samples[i]))
-                sound[(size_t) i] += samples[i];
-    }
-    for (auto& sample : sound)
-        sample /= (float) channels;
-
-    removeMean (sound);
+    auto sound = mixToMono (buffer);
     cycle::normalisePeak (sound.data(), (int) sound.size());
     return sound;
 }
@@ -168,116 +304,28 @@ std::vector<float> CaptureAnalysis::makeAnalysisCopy (const std::vector<float>& 
 {
     auto copy = sound;
     removeMean (copy);
-    runButterworth (copy, lowestPitch, sampleRate, true);
-    runButterworth (copy, 1000.0, sampleRate, false);
+    runButterworth (copy, analysisHighPassHz, sampleRate, true);
+    runButterworth (copy, analysisLowPassHz, sampleRate, false);
     cycle::normalisePeak (copy.data(), (int) copy.size());
     return copy;
 }
 
-std::vector<int> CaptureAnalysis::windowStarts (int numSamples)
+int CaptureAnalysis::windowLengthFor (double sampleRate)
 {
-    constexpr int span = 2 * windowLength; // a window plus the longest lag it compares with
-    if (numSamples < span)
+    return std::max (windowLength, (int) std::lround (windowLength * sampleRate / 48000.0));
+}
+
+std::vector<int> CaptureAnalysis::windowStarts (int numSamples, int span, int length)
+{
+    if (span <= 0 || length <= 0 || numSamples < span)
         return {};
 
     const int spare = numSamples - span;
-    const int count = std::min (maxWindows, spare / windowLength + 1);
+    const int count = std::min (maxWindows, spare / length + 1);
     std::vector<int> starts;
     for (int w = 0; w < count; ++w)
         starts.push_back (count == 1 ? 0 : std::clamp ((int) ((double) w * spare / (double) (count - 1)), 0, spare));
     return starts;
-}
-
-CaptureAnalysis::WindowPitch CaptureAnalysis::detectWindow (const std::vector<float>& a, int start, double sampleRate,
-                                                            int lagMin, int lagMax)
-{
-    const float* x = a.data() + start;
-
-    double energy = 0.0;
-    for (int j = 0; j < windowLength; ++j)
-        energy += (double) x[j] * x[j];
-    if (std::sqrt (energy / windowLength) < 1.0e-4 || lagMin >= lagMax)
-        return {};
-
-    // Difference function and its cumulative mean normalisation over lags 0..2048.
-    std::vector<double> normalised ((size_t) windowLength + 1, 1.0);
-    double runningSum = 0.0;
-    for (int tau = 1; tau <= windowLength; ++tau)
-    {
-        double d = 0.0;
-        for (int j = 0; j < windowLength; ++j)
-        {
-            const double diff = (double) x[j] - (double) x[j + tau];
-            d += diff * diff;
-        }
-        runningSum += d;
-        normalised[(size_t) tau] = runningSum > 0.0 ? d * tau / runningSum : 1.0;
-    }
-    const auto dn = [&normalised] (int tau) { return normalised[(size_t) tau]; };
-
-    // The first dip under the threshold, followed down to its bottom.
-    const int searchEnd = std::min (windowLength - 1, lagMax);
-    int tau0 = -1;
-    for (int tau = lagMin; tau <= searchEnd; ++tau)
-    {
-        if (dn (tau) < yinThreshold)
-        {
-            tau0 = tau;
-            while (tau0 + 1 <= searchEnd && dn (tau0 + 1) < dn (tau0))
-                ++tau0;
-            break;
-        }
-    }
-    if (tau0 < 0)
-        return {};
-
-    // A shallow dip may be the second harmonic of the true period: a clearly deeper dip at
-    // twice or three times the lag wins.
-    int tau = tau0;
-    if (dn (tau0) > 0.05)
-    {
-        for (int multiple : { 2, 3 })
-        {
-            const int target = multiple * tau0;
-            if (target > lagMax || target >= windowLength)
-                continue;
-
-            const int from = std::max (3, target) - 1;
-            const int to = std::min (target + 1, windowLength - 1);
-            int best = from;
-            for (int t = from + 1; t <= to; ++t)
-                if (dn (t) < dn (best))
-                    best = t;
-
-            if (dn (best) <= dn (best - 1) && dn (best) <= dn (best + 1) && dn (best) < 0.5 * dn (tau0))
-                tau = best;
-        }
-    }
-
-    double period = tau;
-    if (tau > 0 && tau < windowLength)
-    {
-        const double q = dn (tau - 1) + dn (tau + 1) - 2.0 * dn (tau);
-        if (std::abs (q) >= 1.0e-12)
-        {
-            const double delta = 0.5 * (dn (tau - 1) - dn (tau + 1)) / q;
-            if (std::abs (delta) <= 1.0)
-                period = tau + delta;
-        }
-    }
-    if (period <= 0.0)
-        return {};
-
-    const auto frequency = sampleRate / period;
-    if (frequency < 0.5 * lowestPitch || frequency > 2.0 * highestPitch)
-        return {};
-
-    const double depth = dn (tau);
-    if (depth < 0.1)
-        return { (float) frequency, 1.0f };
-    if (depth < 0.3)
-        return { (float) frequency, 0.5f };
-    return {};
 }
 
 //==============================================================================
@@ -286,55 +334,46 @@ CaptureAnalysis::Result CaptureAnalysis::analyse (const juce::AudioBuffer<float>
     Result result;
     const int n = buffer.getNumSamples();
     if (! (sampleRate > 0.0) || buffer.getNumChannels() <= 0 || n <= 0)
-        return result;
+        return result;   // Rejection::empty
 
-    result.sound = makeMonoSound (buffer);
+    result.sound = mixToMono (buffer);
+    if (n < minimumCycle)
+    {
+        result.rejection = Rejection::tooShort;
+        return result;
+    }
+    if (peakOf (result.sound) < silenceLevel)
+    {
+        result.rejection = Rejection::silent;
+        return result;
+    }
+    cycle::normalisePeak (result.sound.data(), (int) result.sound.size());
+
     const auto analysisCopy = makeAnalysisCopy (result.sound, sampleRate);
+    const int length = windowLengthFor (sampleRate);
+    YinPitchDetector detector (sampleRate, length, lowestPitch, highestPitch);
 
-    const int lagMin = std::max (2, (int) std::floor (sampleRate / highestPitch));
-    const int lagMax = (int) std::min ((double) windowLength, std::ceil (sampleRate / lowestPitch));
-
-    std::vector<float> pitched;
-    for (const int start : windowStarts (n))
+    int audibleWindows = 0;
+    for (const int start : windowStarts (n, detector.span(), length))
     {
-        const auto window = detectWindow (analysisCopy, start, sampleRate, lagMin, lagMax);
+        const auto found = detector.detect (analysisCopy.data() + start);
+        const WindowPitch window { found.frequency, found.confidence };
         result.windows.push_back (window);
-        if (window.frequency > 0.0f && window.confidence > 0.0f)
-            pitched.push_back (window.frequency);
+        if (rmsOf (analysisCopy.data() + start, length) >= silenceLevel)
+            ++audibleWindows;
     }
 
-    // Windows far from the median (an octave slip, a noisy onset) stay out of the average.
-    float frequency = 0.0f, confidence = 0.0f;
-    result.inliers.assign (result.windows.size(), 0);
-    if (! pitched.empty())
-    {
-        result.medianFrequency = medianOf (pitched);
-        double weighted = 0.0, weights = 0.0;
-        int count = 0;
-        for (size_t w = 0; w < result.windows.size(); ++w)
-        {
-            const auto& window = result.windows[w];
-            if (window.frequency > 0.0f && window.confidence > 0.0f
-                && std::abs (window.frequency - result.medianFrequency) / result.medianFrequency <= 0.5f)
-            {
-                result.inliers[w] = 1;
-                weighted += (double) window.frequency * window.confidence;
-                weights += window.confidence;
-                ++count;
-            }
-        }
-        if (count > 0 && weights > 0.0)
-        {
-            frequency = (float) (weighted / weights);
-            confidence = (float) (weights / count);
-        }
-    }
+    const auto combined = combineWindows (result.windows, audibleWindows);
+    result.inliers = combined.inliers;
+    result.medianFrequency = combined.median;
+    const float frequency = combined.frequency;
+    const float confidence = combined.confidence;
 
-    const auto cut = cutCycle (result.sound, sampleRate, frequency);
-    if (cut.length < minimumCycle)
-        return result;
+    const auto cut = cutCycle (result.sound, analysisCopy, sampleRate, frequency);
 
     result.method = cut.method;
+    result.cutLength = cut.length;
+    result.pitched = cut.pitched;
     result.frequency = cut.pitched ? frequency : fallbackFrequency;
     result.confidence = cut.pitched ? confidence : 0.0f;
 
@@ -342,6 +381,7 @@ CaptureAnalysis::Result CaptureAnalysis::analyse (const juce::AudioBuffer<float>
     smoothSeam (result.cycle);
     cycle::normalisePeak (result.cycle.data(), (int) result.cycle.size(), 1.0e-6f);
     result.usable = true;
+    result.rejection = Rejection::none;
     return result;
 }
 

@@ -10,7 +10,7 @@ namespace halvo
 CaptureEngine::CaptureEngine() = default;
 
 void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float>& sound, double sampleRate,
-                                     float newRootFrequency, float newConfidence)
+                                     float newRootFrequency, float newConfidence, bool rootFound)
 {
     // The audio thread holds another slot; this one is the message thread's alone.
     const int slot = slots.writeSlot();
@@ -21,6 +21,7 @@ void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float
 
     rootFrequency.store (std::clamp (newRootFrequency, 20.0f, 8000.0f), std::memory_order_release);
     confidence.store (newConfidence, std::memory_order_release);
+    pitched.store (rootFound, std::memory_order_release);
     slots.publish();
     dataPresent.store (true, std::memory_order_release);
 }
@@ -48,20 +49,20 @@ const CaptureEngine::GrainSource* CaptureEngine::getBlockGrainSource() const noe
     return blockHasData ? &grainSources[(size_t) slots.readSlot()] : nullptr;
 }
 
-void CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
+CaptureAnalysis::Rejection CaptureEngine::loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    publishResult (CaptureAnalysis::analyse (buffer, sampleRate), sampleRate);
+    const auto result = CaptureAnalysis::analyse (buffer, sampleRate);
+    publishResult (result, sampleRate);
+    return result.rejection;
 }
 
 bool CaptureEngine::publishResult (const CaptureAnalysis::Result& result, double sampleRate)
 {
+    // A rejected sound is reported by the caller; the sound held before plays on.
     if (! result.usable)
-    {
-        clear();
         return false;
-    }
 
-    publishAnalysis (result.cycle.data(), result.sound, sampleRate, result.frequency, result.confidence);
+    publishAnalysis (result.cycle.data(), result.sound, sampleRate, result.frequency, result.confidence, result.pitched);
 
     Diagnostics found;
     for (const auto& window : result.windows)
@@ -92,6 +93,7 @@ void CaptureEngine::clear()
     dataPresent.store (false, std::memory_order_release);
     rootFrequency.store (defaultRootFrequency, std::memory_order_release);
     confidence.store (0.0f, std::memory_order_release);
+    pitched.store (false, std::memory_order_release);
 
     const std::lock_guard<std::mutex> lock (diagnosticsLock);
     diagnostics = {};

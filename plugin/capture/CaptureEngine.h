@@ -41,7 +41,7 @@ public:
     struct Diagnostics
     {
         std::vector<float> windowFrequencies;  // Hz, 0 for a window without a pitch
-        std::vector<float> windowConfidences;  // 1, 0.5 or 0
+        std::vector<float> windowConfidences;  // 0..1, the clarity of each window's pitch
         std::vector<int> windowInliers;        // 1 for windows in the final average
         float medianFrequency = 0.0f;
         float finalFrequency = 0.0f;
@@ -56,13 +56,15 @@ public:
     // Message thread.
 
     /** Analyses a recorded or dropped sound (any channel count, mixed to mono) into a root
-        pitch, a single cycle and a grain source and publishes them; clears the engine when
-        nothing usable is found. Heavy: never call it on the audio thread. */
-    void loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate);
+        pitch, a single cycle and a grain source and publishes them. A sound the analysis
+        rejects (empty, silent, too short) changes nothing: the sound held before stays.
+        Returns the rejection, Rejection::none when the sound was published. Heavy: never call
+        it on the audio thread. */
+    CaptureAnalysis::Rejection loadAudioBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
     /** The second half of loadAudioBuffer, for an analysis made elsewhere (on a worker
-        thread): publishes a usable result, clears the engine for an unusable one. Returns
-        whether a sound is now held. */
+        thread): publishes a usable result and leaves everything as it was for a rejected one.
+        Returns whether the result was published. */
     bool publishResult (const CaptureAnalysis::Result& result, double sampleRate);
 
     /** A consistent copy of what the last analysis found. */
@@ -70,9 +72,10 @@ public:
 
     /** Makes a new sound current: band-limits its 2048-sample cycle into a free slot's
         wavetable, copies the whole sound into that slot's grain source and switches the
-        voices over to it. The root frequency is clamped to 20..8000 Hz. */
+        voices over to it. The root frequency is clamped to 20..8000 Hz; rootFound says whether
+        it was found or assumed for a sound without a pitch. */
     void publishAnalysis (const float* cycle, const std::vector<float>& sound, double sampleRate,
-                          float rootFrequency, float confidence);
+                          float rootFrequency, float confidence, bool rootFound = true);
 
     /** Forgets the sound: voices stop playing it at their next block. The slots' wavetables
         stay in place, since a voice may still be reading one during this block. */
@@ -88,6 +91,8 @@ public:
     const GrainSource* getCurrentGrainSource() const noexcept;
 
     float getConfidence() const noexcept { return confidence.load (std::memory_order_acquire); }
+    /** The held sound's root was found by the analysis, not assumed for want of a pitch. */
+    bool isPitched() const noexcept { return pitched.load (std::memory_order_acquire); }
 
     //==============================================================================
     // Audio thread: what the voices play during one block.
@@ -115,6 +120,7 @@ private:
     std::atomic<bool> dataPresent { false };
     std::atomic<float> rootFrequency { defaultRootFrequency };
     std::atomic<float> confidence { 0.0f };
+    std::atomic<bool> pitched { false };
 
     mutable std::mutex diagnosticsLock;
     Diagnostics diagnostics;

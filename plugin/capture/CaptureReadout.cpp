@@ -38,6 +38,18 @@ juce::String noteName (float frequency)
     return name;
 }
 
+juce::String rejectionMessage (CaptureAnalysis::Rejection rejection)
+{
+    switch (rejection)
+    {
+        case CaptureAnalysis::Rejection::empty:    return "Nothing was recorded.";
+        case CaptureAnalysis::Rejection::tooShort: return "That sound is too short to capture.";
+        case CaptureAnalysis::Rejection::silent:   return "That sound is silent: nothing to capture.";
+        case CaptureAnalysis::Rejection::none:     break;
+    }
+    return {};
+}
+
 juce::String report (const CaptureEngine& engine)
 {
     if (! engine.hasData())
@@ -51,6 +63,7 @@ juce::String report (const CaptureEngine& engine)
          << "root_hz: " << juce::String (root, 3) << "\n"
          << "note: " << noteName (root) << "\n"
          << "confidence: " << juce::String (engine.getConfidence(), 3) << "\n"
+         << "pitched: " << (engine.isPitched() ? "yes" : "no") << "\n"
          << "method: " << diagnostics.method << "\n"
          << "fallback: " << (diagnostics.fallbackUsed ? "yes" : "no") << "\n"
          << "median_hz: " << juce::String (diagnostics.medianFrequency, 3) << "\n"

@@ -15,6 +15,11 @@ namespace CaptureReadout
         for 443.1 Hz, "C4 -7c" below middle C; "--" for a frequency that is not positive. */
     juce::String noteName (float frequency);
 
+    /** Why a sound was not captured, as the capture card says it: "Nothing was recorded.",
+        "That sound is too short to capture." or "That sound is silent: nothing to capture.";
+        empty for a sound that was not rejected. */
+    juce::String rejectionMessage (CaptureAnalysis::Rejection);
+
     /** One "key: value" line per field, for scripts: root_hz, note, confidence, method,
         fallback, median_hz, window_hz, window_confidence, window_inlier (lists comma-separated).
         Without a captured sound only "captured: no" is written. */

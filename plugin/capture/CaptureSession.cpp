@@ -1,6 +1,7 @@
 #include "capture/CaptureSession.h"
 
 #include "capture/AudioFileImport.h"
+#include "capture/CaptureReadout.h"
 
 #include <cmath>
 
@@ -235,8 +236,12 @@ void CaptureSession::handOver (Work& work)
     arrival.file = work.file;
     arrival.errorMessage = work.errorMessage;
 
-    // A file that could not be read changes nothing.
-    if (work.errorMessage.isEmpty())
+    // A file that could not be read, or a sound with nothing in it, changes nothing: the
+    // sound held before plays on and stays in the preview.
+    if (work.errorMessage.isEmpty() && ! work.analysis.usable)
+        arrival.errorMessage = CaptureReadout::rejectionMessage (work.analysis.rejection);
+
+    if (work.errorMessage.isEmpty() && work.analysis.usable)
     {
         arrival.captured = engine.publishResult (work.analysis, work.sampleRate);
         if (hooks.soundArrived != nullptr)

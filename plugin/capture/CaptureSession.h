@@ -81,13 +81,15 @@ public:
     DropOutcome dropFiles (const juce::StringArray& paths);
 
     /** A sound that went all the way through, told on the message thread after the capture
-        engine and the preview player have it, or a dropped file that could not be read. */
+        engine and the preview player have it, or a sound that did not (a dropped file that
+        could not be read, a take or file the analysis rejected) with the reason. */
     struct Arrival
     {
         enum class Source { take, file };
         Source source = Source::take;
         juce::File file;
-        juce::String errorMessage;   // the file could not be read: nothing changed
+        juce::String errorMessage;   // the file could not be read, or the sound was rejected
+                                     // (silent, too short): nothing changed
         bool captured = false;       // the analysis found a playable sound
     };
 

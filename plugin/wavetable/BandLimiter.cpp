@@ -1,5 +1,6 @@
 #include "wavetable/BandLimiter.h"
 
+#include "util/FftwPlans.h"
 #include "wavetable/CycleMath.h"
 
 #include <fftw3.h>
@@ -20,13 +21,15 @@ namespace
         return std::max (1, BandLimiter::numHarmonics >> level);
     }
 
-    /** FFTW's planner is not thread-safe, so the two plans are made once, under the guard of a
-        function-local static, and afterwards only executed through the new-array functions,
-        which are. FFTW_ESTIMATE keeps the plans (and so every rounding) the same on every run. */
+    /** FFTW's planner is not thread-safe, so the two plans are made once, under the program's
+        one planner lock (the capture analysis plans too, on its worker thread), and afterwards
+        only executed through the new-array functions, which are. FFTW_ESTIMATE keeps the plans
+        (and so every rounding) the same on every run. */
     struct FftPlans
     {
         FftPlans()
         {
+            const std::lock_guard<std::mutex> lock (fftw::plannerLock());
             auto* real = fftw_alloc_real ((size_t) BandLimiter::cycleLength);
             auto* spectrum = fftw_alloc_complex ((size_t) numBins);
 
@@ -39,6 +42,7 @@ namespace
 
         ~FftPlans()
         {
+            const std::lock_guard<std::mutex> lock (fftw::plannerLock());
             fftw_destroy_plan (inverse);
             fftw_destroy_plan (forward);
         }

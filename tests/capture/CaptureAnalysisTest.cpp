@@ -121,8 +121,125 @@ TEST (CaptureAnalysis, WindowsFarFromTheMedianStayOutOfTheAverage)
     EXPECT_NEAR (engine.getRootFrequency(), 220.0f, 0.5f);
 }
 
-TEST (CaptureAnalysis, SoundsWithoutAPitchFallBack)
+TEST (CaptureAnalysis, SoundsWithoutAPitchStillGiveAPlayableCycle)
 {
+    constexpr double rate = 48000.0;
+
+    // Under one window's span no pitch is looked for: a clean short tone is cut between two
+    // rising crossings.
+    const auto shortTone = tone (220.0, rate, 3000, sine, 0.25);
+
+    // The same with a click and hiss at the start, whose crossings come a few samples apart.
+    auto clickedTone = shortTone;
+    juce::Random random (3);
+    for (int i = 0; i < 400; ++i)
+        clickedTone.setSample (0, i, clickedTone.getSample (0, i) + 0.3f * (random.nextFloat() - 0.5f));
+    clickedTone.setSample (0, 10, 1.0f);
+    clickedTone.setSample (0, 11, -1.0f);
+
+    // A second of hiss: audible, but with no pitch in any window.
+    juce::AudioBuffer<float> hiss (1, 48000);
+    for (int i = 0; i < hiss.getNumSamples(); ++i)
+        hiss.setSample (0, i, 0.5f * (random.nextFloat() - 0.5f));
+
+    struct Case { const char* name; const juce::AudioBuffer<float>* buffer; bool sineCycle; };
+    const Case cases[] = { { "short tone", &shortTone, true },
+                           { "short tone after a click and hiss", &clickedTone, true },
+                           { "hiss", &hiss, false } };
+
+    for (const auto& c : cases)
+    {
+        const auto result = CaptureAnalysis::analyse (*c.buffer, rate);
+        ASSERT_TRUE (result.usable) << c.name;
+        EXPECT_EQ (result.method, "zero_crossing_fallback") << c.name;
+        EXPECT_FALSE (result.pitched) << c.name;
+        EXPECT_GE (result.cutLength, CaptureAnalysis::minimumCycle) << c.name;
+        EXPECT_FLOAT_EQ (result.frequency, 261.62576f) << c.name;
+        EXPECT_EQ (result.confidence, 0.0f) << c.name;
+        for (const auto& window : result.windows)
+            EXPECT_EQ (window.frequency, 0.0f) << c.name;
+
+        if (c.sineCycle)
+        {
+            // One period of the tone (218 samples), a clean sine cycle.
+            EXPECT_NEAR (result.cutLength, 218, 4) << c.name;
+            EXPECT_GT (correlationWithRisingSine (result.cycle), 0.98) << c.name;
+        }
+
+        CaptureEngine engine;
+        EXPECT_EQ (engine.loadAudioBuffer (*c.buffer, rate), CaptureAnalysis::Rejection::none) << c.name;
+        EXPECT_TRUE (engine.hasData()) << c.name;
+        EXPECT_FALSE (engine.isPitched()) << c.name;
+        EXPECT_TRUE (engine.getDiagnostics().fallbackUsed) << c.name;
+    }
+}
+
+TEST (CaptureAnalysis, SinesFromALowBassToTheTopOfAFluteAtEveryRate)
+{
+    for (const double frequency : { 41.0, 55.0, 880.0, 1046.0 })
+        for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        {
+            const auto result = CaptureAnalysis::analyse (tone (frequency, rate, (int) rate, sine), rate);
+            ASSERT_TRUE (result.pitched) << frequency << " Hz at " << rate;
+            EXPECT_LT (centsOff (result.frequency, frequency), 5.0) << frequency << " Hz at " << rate << " gave " << result.frequency;
+            EXPECT_GT (result.confidence, 0.85f) << frequency << " Hz at " << rate;
+        }
+}
+
+TEST (CaptureAnalysis, TheOctaveIsRightWhenOneHarmonicOutweighsTheFundamental)
+{
+    // A weak fundamental under a strong second or third harmonic: the harmonic's period makes
+    // a dip under the strict threshold of its own, before the far deeper one of the true period.
+    struct Case { double frequency; int strongHarmonic; double rate; };
+    const Case cases[] = { { 110.0, 2, 44100.0 }, { 65.4, 2, 48000.0 }, { 196.0, 3, 44100.0 }, { 440.0, 2, 96000.0 } };
+
+    for (const auto& c : cases)
+    {
+        const auto harmonicHeavy = [&c] (double phase)
+        {
+            return 0.15 * std::sin (twoPi * phase) + 0.6 * std::sin (twoPi * c.strongHarmonic * phase);
+        };
+        const auto result = CaptureAnalysis::analyse (tone (c.frequency, c.rate, (int) c.rate, harmonicHeavy), c.rate);
+        EXPECT_LT (centsOff (result.frequency, c.frequency), 5.0)
+            << c.frequency << " Hz with harmonic " << c.strongHarmonic << " gave " << result.frequency;
+    }
+}
+
+TEST (CaptureAnalysis, AnUnclearPitchIsStillFoundButWithLessConfidence)
+{
+    // Enough hiss that no dip reaches the strict threshold: the best dip, often at two or more
+    // periods, is brought back to the period itself, and the confidence says it was not clear.
+    constexpr double rate = 44100.0;
+    for (const double frequency : { 82.4, 330.0 })
+    {
+        auto buffer = tone (frequency, rate, 44100, sine);
+        juce::Random random (11);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.addSample (0, i, 4.0f * (random.nextFloat() - 0.5f));
+
+        const auto clean = CaptureAnalysis::analyse (tone (frequency, rate, 44100, sine), rate);
+        const auto noisy = CaptureAnalysis::analyse (buffer, rate);
+        ASSERT_TRUE (noisy.pitched) << frequency;
+        EXPECT_LT (centsOff (noisy.frequency, frequency), 10.0) << frequency << " Hz gave " << noisy.frequency;
+        EXPECT_GT (noisy.confidence, 0.0f) << frequency;
+        EXPECT_LT (noisy.confidence, 0.85f) << frequency;
+        EXPECT_LT (noisy.confidence, clean.confidence) << frequency;
+    }
+}
+
+TEST (CaptureAnalysis, ASoundWithNothingInItIsRejectedWithItsReasonAndChangesNothing)
+{
+    CaptureEngine engine;
+    engine.loadAudioBuffer (tone (220.0, 48000.0, 48000, sine), 48000.0);
+    ASSERT_TRUE (engine.hasData());
+    const float heldRoot = engine.getRootFrequency();
+    const auto* heldGrains = engine.getCurrentGrainSource();
+    const auto heldMethod = engine.getDiagnostics().method;
+
+    const juce::AudioBuffer<float> empty (1, 0);
+    const juce::AudioBuffer<float> noChannels;
+    const auto twentySamples = tone (2400.0, 48000.0, 20, sine);
+
     juce::AudioBuffer<float> silence (2, 48000);
     silence.clear();
 
@@ -131,59 +248,29 @@ TEST (CaptureAnalysis, SoundsWithoutAPitchFallBack)
     for (int i = 0; i < 48000; ++i)
         opposite.setSample (1, i, -opposite.getSample (0, i));
 
-    const auto shortTone = tone (220.0, 48000.0, 3000, sine, 0.25);
+    // Below -80 dBFS throughout: what a gate leaves of a quiet room.
+    const auto whisper = tone (220.0, 48000.0, 48000, [] (double phase) { return 5.0e-5 * std::sin (twoPi * phase); });
 
-    struct Case { const char* name; const juce::AudioBuffer<float>* buffer; const char* method; bool silentCycle; };
-    const Case cases[] = { { "silence", &silence, "whole_buffer_fallback", true },
-                           { "left = -right", &opposite, "whole_buffer_fallback", true },
-                           { "under 4096 samples", &shortTone, "zero_crossing_fallback", false } };
-
+    using Rejection = CaptureAnalysis::Rejection;
+    struct Case { const char* name; const juce::AudioBuffer<float>* buffer; double rate; Rejection rejection; };
+    const Case cases[] = { { "no samples", &empty, 48000.0, Rejection::empty },
+                           { "no channels", &noChannels, 48000.0, Rejection::empty },
+                           { "zero rate", &silence, 0.0, Rejection::empty },
+                           { "twenty samples", &twentySamples, 48000.0, Rejection::tooShort },
+                           { "silence", &silence, 48000.0, Rejection::silent },
+                           { "left = -right", &opposite, 48000.0, Rejection::silent },
+                           { "below -80 dBFS", &whisper, 48000.0, Rejection::silent } };
     for (const auto& c : cases)
     {
-        CaptureEngine engine;
-        engine.loadAudioBuffer (*c.buffer, 48000.0);
-        const auto diagnostics = engine.getDiagnostics();
+        const auto result = CaptureAnalysis::analyse (*c.buffer, c.rate);
+        EXPECT_FALSE (result.usable) << c.name;
+        EXPECT_EQ (result.rejection, c.rejection) << c.name;
+
+        EXPECT_EQ (engine.loadAudioBuffer (*c.buffer, c.rate), c.rejection) << c.name;
         EXPECT_TRUE (engine.hasData()) << c.name;
-        EXPECT_EQ (diagnostics.method, c.method) << c.name;
-        EXPECT_TRUE (diagnostics.fallbackUsed) << c.name;
-        EXPECT_FLOAT_EQ (engine.getRootFrequency(), 261.62576f) << c.name;
-        EXPECT_EQ (engine.getConfidence(), 0.0f) << c.name;
-        for (auto frequency : diagnostics.windowFrequencies)
-            EXPECT_EQ (frequency, 0.0f) << c.name;
-
-        const auto result = CaptureAnalysis::analyse (*c.buffer, 48000.0);
-        const auto peak = *std::max_element (result.cycle.begin(), result.cycle.end(),
-                                             [] (float a, float b) { return std::abs (a) < std::abs (b); });
-        EXPECT_EQ (std::abs (peak) == 0.0f, c.silentCycle) << c.name;
-    }
-
-    // One period between two rising crossings of the short tone: a clean sine cycle.
-    EXPECT_GT (correlationWithRisingSine (CaptureAnalysis::analyse (shortTone, 48000.0).cycle), 0.99);
-}
-
-TEST (CaptureAnalysis, NothingUsableClearsTheEngine)
-{
-    CaptureEngine engine;
-    engine.loadAudioBuffer (tone (220.0, 48000.0, 48000, sine), 48000.0);
-    ASSERT_TRUE (engine.hasData());
-
-    const juce::AudioBuffer<float> empty (1, 0);
-    const juce::AudioBuffer<float> noChannels;
-    juce::AudioBuffer<float> tiny (1, 20);
-    tiny.clear();
-
-    struct Case { const char* name; const juce::AudioBuffer<float>* buffer; double rate; };
-    const Case cases[] = { { "no samples", &empty, 48000.0 }, { "no channels", &noChannels, 48000.0 },
-                           { "twenty samples", &tiny, 48000.0 }, { "zero rate", &tiny, 0.0 } };
-    for (const auto& c : cases)
-    {
-        engine.loadAudioBuffer (tone (220.0, 48000.0, 48000, sine), 48000.0);
-        engine.loadAudioBuffer (*c.buffer, c.rate);
-        EXPECT_FALSE (engine.hasData()) << c.name;
-        EXPECT_EQ (engine.getCurrentGrainSource(), nullptr) << c.name;
-        EXPECT_FLOAT_EQ (engine.getRootFrequency(), 261.62576f) << c.name;
-        EXPECT_TRUE (engine.getDiagnostics().method.isEmpty()) << c.name;
-        EXPECT_TRUE (engine.getDiagnostics().windowFrequencies.empty()) << c.name;
+        EXPECT_EQ (engine.getCurrentGrainSource(), heldGrains) << c.name;
+        EXPECT_EQ (engine.getRootFrequency(), heldRoot) << c.name;
+        EXPECT_EQ (engine.getDiagnostics().method, heldMethod) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "capture/AudioFileImport.h"
+#include "capture/CaptureReadout.h"
 #include "capture/CaptureSession.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
@@ -111,6 +112,10 @@ TEST (CaptureSession, AFileThatCannotBeUsedChangesNothing)
     ASSERT_TRUE (broken.replaceWithText ("RIFF but nothing after it"));
     const auto empty = folder.folder.getChildFile ("empty.wav");
     ASSERT_TRUE (writeWav (empty, juce::AudioBuffer<float> (1, 0)));
+    const auto silent = folder.folder.getChildFile ("silent.wav");
+    juce::AudioBuffer<float> silence (1, 24000);
+    silence.clear();
+    ASSERT_TRUE (writeWav (silent, silence));
 
     // A sound already held stays held through every failed drop.
     ASSERT_TRUE (rig.session->loadNow (sine (220.0, 24000), rate));
@@ -124,7 +129,9 @@ TEST (CaptureSession, AFileThatCannotBeUsedChangesNothing)
     EXPECT_FALSE (rig.session->isBusy()) << "nothing was started";
 
     struct Case { juce::File file; const char* message; };
-    for (const auto& c : { Case { broken, AudioFileImport::unreadableMessage }, Case { empty, AudioFileImport::emptyMessage } })
+    const auto silentMessage = CaptureReadout::rejectionMessage (CaptureAnalysis::Rejection::silent);
+    for (const auto& c : { Case { broken, AudioFileImport::unreadableMessage }, Case { empty, AudioFileImport::emptyMessage },
+                           Case { silent, silentMessage.toRawUTF8() } })
     {
         ASSERT_TRUE (rig.session->dropFiles ({ c.file.getFullPathName() }).accepted);
         ASSERT_TRUE (rig.session->waitUntilIdle (10000));

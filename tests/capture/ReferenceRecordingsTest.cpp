@@ -22,6 +22,8 @@ struct ReferenceRecording
     const char* name;
     const char* file;
     double aubioMedianHz;
+    float minimumConfidence;   // a clear, steady pitch must also be reported as one; 0 for
+                               // sounds that move or carry two octaves
 };
 
 void PrintTo (const ReferenceRecording& recording, std::ostream* os)
@@ -35,12 +37,18 @@ void PrintTo (const ReferenceRecording& recording, std::ostream* os)
 constexpr double toleranceCents = 35.0;
 
 const ReferenceRecording recordings[] = {
-    // A slowly moving drone near C3, where most windows only reach the lower confidence.
-    { "drone_C3", "ambi_drone.flac", 132.78 },
+    // A slowly moving drone near C3.
+    { "drone_C3", "ambi_drone.flac", 132.78, 0.0f },
     // Short electronic bell with inharmonic partials: only a few analysis windows fit.
-    { "bell_C4", "elec_bell.flac", 256.509 },
+    { "bell_C4", "elec_bell.flac", 256.509, 0.0f },
     // Guitar harmonics on B, the first an octave above the second.
-    { "guitar_harmonics_B4", "guit_harmonics.flac", 492.817 },
+    { "guitar_harmonics_B4", "guit_harmonics.flac", 492.817, 0.0f },
+    // A drum-and-bass bass on F1, near the low E of a bass guitar: under a second long.
+    { "bass_F1", "bass_dnb_f.flac", 43.3712, 0.85f },
+    // A plucked bass on C2 whose attack and hiss once cost the whole sound.
+    { "bass_C2", "bass_woodsy_c.flac", 66.109, 0.85f },
+    // A pure electronic ping near A5, as high as a flute plays: a fifth of a second.
+    { "ping_A5", "elec_ping.flac", 882.795, 0.85f },
 };
 
 class ReferenceRecordings : public ::testing::TestWithParam<ReferenceRecording>
@@ -62,6 +70,7 @@ TEST_P (ReferenceRecordings, RootAgreesWithAubio)
     const auto diagnostics = engine.getDiagnostics();
     EXPECT_EQ (diagnostics.method, juce::String ("yin_multiwindow"));
     EXPECT_GT (engine.getConfidence(), 0.0f);
+    EXPECT_GE (engine.getConfidence(), recording.minimumConfidence);
     EXPECT_NEAR (halvo::test::centsBetween (engine.getRootFrequency(), recording.aubioMedianHz), 0.0, toleranceCents)
         << "our root " << engine.getRootFrequency() << " Hz, aubio " << recording.aubioMedianHz << " Hz";
 }

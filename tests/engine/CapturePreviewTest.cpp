@@ -204,11 +204,13 @@ TEST_F (CapturePreview, ARejectedSoundIsStoredForPreviewButSwitchesNothing)
     EXPECT_FLOAT_EQ (normalisedValue (processor, "captureLevel"), 0.02f);
 }
 
-TEST_F (CapturePreview, ATakeTooShortToAnalyseIsKeptForPreviewButSwitchesNothing)
+TEST_F (CapturePreview, ATakeTooShortToAnalyseChangesNothing)
 {
+    giveEngineASound (processor);
+    processor.publishCapturedAudio (constant (0.1f, 500), processorRate);
+    const auto soundCount = processor.getCapturedSoundCount();
     test::setParameter (processor, "captureEnabled", 0.0f);
     test::setParameter (processor, "captureLevel", 0.02f);
-    giveEngineASound (processor);
 
     // 20 samples hold no cycle the analysis can use.
     auto& recorder = processor.getAudioInputCapture();
@@ -219,9 +221,12 @@ TEST_F (CapturePreview, ATakeTooShortToAnalyseIsKeptForPreviewButSwitchesNothing
     ASSERT_TRUE (recorder.requestEnd());
 
     ASSERT_TRUE (processor.collectFinishedCapture());
-    EXPECT_FALSE (processor.getCaptureEngine().hasData()) << "the analysis cleared the engine";
-    EXPECT_EQ (processor.getPreviewLength(), 20);
-    EXPECT_FLOAT_EQ (processor.getPreviewedBuffer()->getSample (0, 5), tone.getSample (0, 5));
+    EXPECT_EQ (recorder.getState(), AudioInputCapture::idle);
+    EXPECT_TRUE (processor.getCaptureEngine().hasData()) << "the sound held before plays on";
+    EXPECT_FLOAT_EQ (processor.getCaptureEngine().getRootFrequency(), 220.0f);
+    EXPECT_EQ (processor.getCapturedSoundCount(), soundCount);
+    EXPECT_EQ (processor.getPreviewLength(), 500);
+    EXPECT_FLOAT_EQ (processor.getPreviewedBuffer()->getSample (0, 5), 0.1f);
     EXPECT_FLOAT_EQ (normalisedValue (processor, "captureEnabled"), 0.0f);
     EXPECT_FLOAT_EQ (normalisedValue (processor, "captureLevel"), 0.02f);
 }
@@ -252,7 +257,7 @@ TEST_F (CapturePreview, ARecordedToneIsAnalysedPublishedAndSwitchedOn)
     EXPECT_FALSE (processor.collectFinishedCapture()) << "the take was handed over once";
 }
 
-TEST_F (CapturePreview, AnEarlyEndClearsTheEngineAndEmptiesThePreview)
+TEST_F (CapturePreview, AnEarlyEndKeepsTheSoundBeforeIt)
 {
     giveEngineASound (processor);
     processor.publishCapturedAudio (constant (0.1f, 500), processorRate);
@@ -264,28 +269,26 @@ TEST_F (CapturePreview, AnEarlyEndClearsTheEngineAndEmptiesThePreview)
     ASSERT_TRUE (recorder.requestEnd());
 
     ASSERT_TRUE (processor.collectFinishedCapture());
-    EXPECT_FALSE (processor.getCaptureEngine().hasData());
-    EXPECT_EQ (processor.getPreviewLength(), 0);
-    EXPECT_FALSE (processor.isPreviewPlaying()) << "collecting a take stops the preview";
-
-    processor.togglePreview();
-    EXPECT_FALSE (processor.isPreviewPlaying()) << "nothing to preview";
+    EXPECT_TRUE (processor.getCaptureEngine().hasData());
+    EXPECT_EQ (processor.getPreviewLength(), 500);
+    EXPECT_TRUE (processor.isPreviewPlaying()) << "a take that gave nothing leaves the preview alone";
 }
 
 TEST_F (CapturePreview, TheInputBusTakeIsCollectedBeforeTheDeviceTake)
 {
     auto& recorder = processor.getAudioInputCapture();
     recorder.startRecording (processorRate, 1.0f, 1.0f, -60.0f);
-    const std::vector<float> input (300, 0.2f);
-    const float* inputs[] = { input.data() };
+    const auto input = sine (1000.0, processorRate, 300);
+    const float* inputs[] = { input.getReadPointer (0) };
     recorder.audioDeviceIOCallbackWithContext (inputs, 1, nullptr, 0, 300, juce::AudioIODeviceCallbackContext {});
     ASSERT_TRUE (recorder.requestEnd());
 
     ASSERT_TRUE (processor.getInputBusRecorder().start (1000, 32000.0));
     ASSERT_TRUE (processor.getInputBusRecorder().stopEarly());
 
+    // The capture input's take is empty: collected first, it gives nothing and changes nothing.
     ASSERT_TRUE (processor.collectFinishedCapture());
-    EXPECT_EQ (processor.getPreviewSampleRate(), 32000.0);
+    EXPECT_EQ (processor.getInputBusRecorder().getState(), InputBusRecorder::idle);
     EXPECT_EQ (processor.getPreviewLength(), 0);
     EXPECT_EQ (recorder.getState(), AudioInputCapture::finished) << "one take per call";
 

@@ -40,9 +40,12 @@ int main (int argc, char* argv[])
         }
 
         halvo::CaptureEngine engine;
-        engine.loadAudioBuffer (sound.mono, sound.sampleRate);
+        const auto rejection = engine.loadAudioBuffer (sound.mono, sound.sampleRate);
         std::cout << "seconds: " << juce::String (sound.mono.getNumSamples() / sound.sampleRate, 3) << "\n"
-                  << halvo::CaptureReadout::report (engine) << "\n";
+                  << halvo::CaptureReadout::report (engine);
+        if (rejection != halvo::CaptureAnalysis::Rejection::none)
+            std::cout << "reason: " << halvo::CaptureReadout::rejectionMessage (rejection) << "\n";
+        std::cout << "\n";
     }
     return status;
 }

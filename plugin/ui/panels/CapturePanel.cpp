@@ -198,6 +198,19 @@ void CapturePanel::soundArrived (const juce::String& droppedFileName)
         setLabel (statusLabel, CaptureSectionTexts::loaded (droppedFileName), brand::textWhite);
 }
 
+void CapturePanel::soundRejected (const juce::String& reason)
+{
+    showStatus (reason, brand::recordingRed, true);
+    waveformDisplay.setRecording (false);
+    waveformDisplay.setRecordProgress (-1.0f);
+
+    // A take cleared the pictures when it started; the sound before it is still the one heard.
+    const auto readout = readCapture != nullptr ? readCapture() : Readout {};
+    captureButton.setState (readout.captureValid ? CaptureButton::captured : CaptureButton::idle);
+    soundCountShown = readout.soundCount - 1;   // the waveform is drawn again on the next tick
+    showHeldCycle (readout.captureValid);
+}
+
 void CapturePanel::setFileDragOver (bool isOver)
 {
     if (fileDragOver != isOver)
@@ -234,7 +247,7 @@ void CapturePanel::updateStatus (const Readout& readout)
     }
     else if (valid && ! captureWasValid)
     {
-        announceCapture();
+        announceCapture (readout);
     }
     else if (! valid && ! statusHeld && ! readout.busy)
     {
@@ -258,15 +271,20 @@ void CapturePanel::updateStatus (const Readout& readout)
     captureWasValid = valid;
 }
 
-void CapturePanel::announceCapture()
+void CapturePanel::announceCapture (const Readout& readout)
 {
     captureButton.setState (CaptureButton::captured);
-    setLabel (statusLabel, CaptureSectionTexts::captured, brand::accentGold);
+    const auto status = CaptureSectionTexts::capturedStatus (readout.pitched, readout.confidence);
+    setLabel (statusLabel, status.text, status.colour);
     waveformDisplay.setRecording (false);
     waveformDisplay.setRecordProgress (-1.0f);
+    showHeldCycle (true);
+}
 
+void CapturePanel::showHeldCycle (bool captureValid)
+{
     int length = 0;
-    const float* cycle = readCapturedCycle != nullptr ? readCapturedCycle (length) : nullptr;
+    const float* cycle = captureValid && readCapturedCycle != nullptr ? readCapturedCycle (length) : nullptr;
     if (cycle != nullptr)
         capturedWavetableView.showCycle (cycle, length);
     else

@@ -21,7 +21,7 @@ namespace halvo
     The card shows what the processor publishes about capture, read once per tick through
     readCapture; it never holds the processor. Starting a take and reading a dropped file
     belong to the capture session, which the editor drives; the editor tells the card what
-    happened (takeStarted, showNoInput, soundArrived, showStatus) and whether an audio file is
+    happened (takeStarted, showNoInput, soundArrived, soundRejected, showStatus) and whether an audio file is
     being dragged over the window. The card's glow is painted by the editor under it, since it
     reaches beyond the card. */
 class CapturePanel final : public EditorPanel
@@ -36,6 +36,7 @@ public:
         bool captureValid = false;
         float rootFrequency = 0.0f;
         float confidence = 0.0f;
+        bool pitched = true;            // the root was found, not assumed for want of a pitch
         uint32_t soundCount = 0;        // moves with every new previewed sound
         int previewLength = 0;
         int previewPosition = 0;
@@ -66,6 +67,9 @@ public:
     /** A recorded or dropped sound reached the engine: the next valid capture is announced
         afresh and its cycle drawn; a dropped file's name is shown until then. */
     void soundArrived (const juce::String& droppedFileName);
+    /** A take or a dropped file gave nothing (unreadable, silent, too short): the reason stays
+        on the status line, and the card shows the sound still held, if any, again. */
+    void soundRejected (const juce::String& reason);
     void setFileDragOver (bool isOver);
 
     bool isFileDragOver() const noexcept     { return fileDragOver; }
@@ -105,7 +109,8 @@ private:
     void updateRootAndConfidence (const Readout&);
     void updateWaveform (const Readout&);
     void updatePreviewButton (const Readout&);
-    void announceCapture();
+    void announceCapture (const Readout&);
+    void showHeldCycle (bool captureValid);
     void paintConfidenceDots (juce::Graphics&);
 
     juce::Label titleLabel, statusLabel, rootLabel, confidenceLabel;

@@ -32,6 +32,15 @@ int litConfidenceDots (float confidenceValue)
     return confidenceValue >= 0.85f ? 3 : (confidenceValue >= 0.5f ? 2 : 1);
 }
 
+Readout capturedStatus (bool pitched, float confidenceValue)
+{
+    if (! pitched)
+        return { capturedNoPitch, brand::accentAmber };
+    if (! (confidenceValue >= 0.5f))
+        return { capturedUnsure, brand::accentAmber };
+    return { captured, brand::accentGold };
+}
+
 juce::String loaded (const juce::String& fileName)
 {
     return "Loaded " + fileName + " ...";

@@ -12,6 +12,8 @@ namespace CaptureSectionTexts
     inline constexpr const char* title          = "HALVO CAPTURE ENGINE";
     inline constexpr const char* idle           = "Hit RECORD or DROP A SOUND to begin";
     inline constexpr const char* captured       = "Captured.  Play a MIDI note to hear it.";
+    inline constexpr const char* capturedNoPitch = "No clear pitch: captured anyway, rooted at C4.";
+    inline constexpr const char* capturedUnsure = "Captured, but the pitch is unsure: check the root.";
     inline constexpr const char* recording      = "Recording...  press [space] or CAPTURE to stop.";
     inline constexpr const char* processing     = "Processing...";
     inline constexpr const char* noInput        = "No mic input here. DROP A SOUND to capture instead.";
@@ -37,6 +39,11 @@ namespace CaptureSectionTexts
     /** How many of the three confidence dots are lit for a valid capture: one always, two from
         0.5, three from 0.85. */
     int litConfidenceDots (float confidence);
+
+    /** The status line for a new capture: the plain "Captured." line in gold when its root was
+        found with at least medium confidence; an amber line that says the pitch is unsure, or
+        that none was found and the sound was kept at the default root, otherwise. */
+    Readout capturedStatus (bool pitched, float confidence);
 
     /** "Loaded kick.wav ..." after a dropped file was read. */
     juce::String loaded (const juce::String& fileName);

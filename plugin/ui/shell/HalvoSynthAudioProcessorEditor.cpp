@@ -119,6 +119,7 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
         readout.captureValid = engine.hasData();
         readout.rootFrequency = engine.getRootFrequency();
         readout.confidence = engine.getConfidence();
+        readout.pitched = engine.isPitched();
         readout.soundCount = processor.getCapturedSoundCount();
         readout.previewLength = processor.getPreviewLength();
         readout.previewPosition = processor.getPreviewReadPosition();
@@ -141,7 +142,7 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
     processor.getCaptureSession().onArrival = [this] (const CaptureSession::Arrival& arrival)
     {
         if (arrival.errorMessage.isNotEmpty())
-            capturePanel->showStatus (arrival.errorMessage, brand::recordingRed, true);
+            capturePanel->soundRejected (arrival.errorMessage);
         else
             capturePanel->soundArrived (arrival.source == CaptureSession::Arrival::Source::file
                                             ? arrival.file.getFileName() : juce::String());

@@ -1,3 +1,4 @@
+#include "capture/CaptureReadout.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "support/EditorTestSupport.h"
 #include "support/PixelChecks.h"
@@ -82,8 +83,12 @@ TEST (CapturePanel, EveryControlIsVisibleAndUsableAtEveryWindowSize)
         expectTextFits (panel.getRootLabel(), "ROOT  C#3 -49c  138.6 Hz", where);
         expectTextFits (panel.getConfidenceLabel(), "CONFIDENCE  HIGH", where);
         for (const auto* status : { CaptureSectionTexts::idle, CaptureSectionTexts::captured, CaptureSectionTexts::recording,
-                                    CaptureSectionTexts::noInput, "Could not read that audio file." })
+                                    CaptureSectionTexts::noInput, "Could not read that audio file.",
+                                    CaptureSectionTexts::capturedNoPitch, CaptureSectionTexts::capturedUnsure })
             expectTextFits (panel.getStatusLabel(), status, where);
+        for (const auto rejection : { CaptureAnalysis::Rejection::empty, CaptureAnalysis::Rejection::tooShort,
+                                      CaptureAnalysis::Rejection::silent })
+            expectTextFits (panel.getStatusLabel(), CaptureReadout::rejectionMessage (rejection), where);
     }
 }
 
@@ -121,6 +126,80 @@ TEST (CapturePanel, ConfidenceDotsLightUpWithTheCapture)
             else
                 EXPECT_GT (test::colourDistance (centre, litColours[dot]), 40) << "dot " << dot << " at " << c.confidence;
         }
+    }
+}
+
+TEST (CapturePanel, TheStatusLineSaysWhetherThePitchWasFound)
+{
+    HalvoSynthAudioProcessor processor;
+
+    struct Case { const char* name; bool pitched; float confidence; const char* text; juce::Colour colour; };
+    const Case cases[] = {
+        { "clear pitch", true, 0.9f, CaptureSectionTexts::captured, brand::accentGold },
+        { "medium confidence", true, 0.5f, CaptureSectionTexts::captured, brand::accentGold },
+        { "unsure pitch", true, 0.3f, CaptureSectionTexts::capturedUnsure, brand::accentAmber },
+        { "no pitch at all", false, 0.0f, CaptureSectionTexts::capturedNoPitch, brand::accentAmber },
+    };
+
+    for (const auto& c : cases)
+    {
+        CapturePanel panel (processor.getParameters());
+        panel.readCapture = [c]
+        {
+            CapturePanel::Readout readout;
+            readout.captureValid = true;
+            readout.rootFrequency = 261.6f;
+            readout.confidence = c.confidence;
+            readout.pitched = c.pitched;
+            return readout;
+        };
+        panel.refresh();
+        panel.refresh();
+        EXPECT_EQ (panel.getStatusLabel().getText(), c.text) << c.name;
+        EXPECT_EQ (panel.getStatusLabel().findColour (juce::Label::textColourId), c.colour) << c.name;
+        EXPECT_EQ (panel.getCaptureButton().getState(), CaptureButton::captured) << c.name;
+    }
+}
+
+TEST (CapturePanel, ARejectedSoundSaysWhyAndTheCardShowsTheSoundStillHeld)
+{
+    HalvoSynthAudioProcessor processor;
+    const auto reason = CaptureReadout::rejectionMessage (CaptureAnalysis::Rejection::silent);
+    const std::vector<float> cycle (2048, 0.5f);
+
+    for (const bool soundHeld : { true, false })
+    {
+        CapturePanel panel (processor.getParameters());
+        bool recording = false;
+        panel.readCapture = [soundHeld, &recording]
+        {
+            CapturePanel::Readout readout;
+            readout.recording = recording;
+            readout.captureValid = soundHeld;
+            readout.rootFrequency = 440.0f;
+            readout.confidence = 1.0f;
+            return readout;
+        };
+        panel.readCapturedCycle = [&cycle, soundHeld] (int& length) -> const float*
+        {
+            length = (int) cycle.size();
+            return soundHeld ? cycle.data() : nullptr;
+        };
+
+        panel.refresh();
+        panel.takeStarted();
+        recording = true;
+        panel.refresh();
+        recording = false;
+        panel.soundRejected (reason);
+        for (int tick = 0; tick < 3; ++tick)
+            panel.refresh();
+
+        EXPECT_EQ (panel.getStatusLabel().getText(), reason) << soundHeld;
+        EXPECT_EQ (panel.getStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed) << soundHeld;
+        EXPECT_EQ (panel.getCaptureButton().getState(), soundHeld ? CaptureButton::captured : CaptureButton::idle) << soundHeld;
+        EXPECT_EQ (panel.getCapturedWavetableView().hasData(), soundHeld) << soundHeld;
+        EXPECT_FALSE (panel.getWaveformDisplay().isRecording()) << soundHeld;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "capture/AudioFileImport.h"
+#include "capture/CaptureReadout.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
 #include "support/PixelChecks.h"
@@ -54,6 +55,13 @@ namespace
             }
         }
 
+        static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& sound)
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+            return writer != nullptr && writer->writeFromAudioSampleBuffer (sound, 0, sound.getNumSamples());
+        }
+
         static juce::File referenceRecording (const char* name)
         {
             return juce::File (HALVO_TEST_DATA_DIR).getChildFile ("capture/reference").getChildFile (name);
@@ -69,7 +77,7 @@ TEST_F (CaptureCard, ADroppedRecordingIsShownReadAndPreviewed)
 
     tick();
     EXPECT_EQ (card().getStatusLabel().getText(), CaptureSectionTexts::captured);
-    EXPECT_EQ (card().getRootLabel().getText(), "ROOT  C3 +27c  132.9 Hz");
+    EXPECT_EQ (card().getRootLabel().getText(), "ROOT  C3 +24c  132.6 Hz");
     EXPECT_EQ (card().getCaptureButton().getState(), CaptureButton::captured);
 
     // The waveform shows the whole sound as the preview holds it; the cycle is drawn from the left.
@@ -238,29 +246,64 @@ TEST_F (CaptureCard, TheSpaceKeyRecordsTheCaptureInputWithAMovingProgressBar)
     EXPECT_TRUE (card().getCapturedWavetableView().hasData());
 }
 
-TEST_F (CaptureCard, AnUnreadableFileSaysSoAndChangesNothingElse)
+TEST_F (CaptureCard, AFileThatGivesNothingSaysWhyAndChangesNothingElse)
 {
     drop (referenceRecording ("ambi_drone.flac"));
     tick();
     const float root = processor.getCaptureEngine().getRootFrequency();
+    const auto rootText = card().getRootLabel().getText();
     const int previewLength = processor.getPreviewLength();
     const auto soundCount = processor.getCapturedSoundCount();
 
     const test::ScopedTemporaryFolder folder;
     const auto broken = folder.folder.getChildFile ("broken.flac");
     ASSERT_TRUE (broken.replaceWithText ("fLaC and then nothing a decoder can use"));
-    drop (broken);
-    EXPECT_EQ (card().getStatusLabel().getText(), AudioFileImport::unreadableMessage);
-    EXPECT_EQ (card().getStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed);
-    tick (3);
-    EXPECT_EQ (card().getStatusLabel().getText(), AudioFileImport::unreadableMessage);
+    const auto silent = folder.folder.getChildFile ("silent.wav");
+    juce::AudioBuffer<float> silence (1, 24000);
+    silence.clear();
+    ASSERT_TRUE (writeWav (silent, silence));
+    const auto silentMessage = CaptureReadout::rejectionMessage (CaptureAnalysis::Rejection::silent);
 
-    EXPECT_EQ (processor.getCaptureEngine().getRootFrequency(), root);
-    EXPECT_EQ (processor.getPreviewLength(), previewLength);
-    EXPECT_EQ (processor.getCapturedSoundCount(), soundCount);
-    EXPECT_EQ (card().getWaveformDisplay().getNumSamples(), previewLength);
+    struct Case { juce::File file; juce::String message; };
+    for (const auto& c : { Case { broken, AudioFileImport::unreadableMessage }, Case { silent, silentMessage } })
+    {
+        drop (c.file);
+        EXPECT_EQ (card().getStatusLabel().getText(), c.message);
+        EXPECT_EQ (card().getStatusLabel().findColour (juce::Label::textColourId), brand::recordingRed);
+        tick (3);
+        EXPECT_EQ (card().getStatusLabel().getText(), c.message) << "the reason stays";
+
+        EXPECT_EQ (processor.getCaptureEngine().getRootFrequency(), root) << c.file.getFileName();
+        EXPECT_EQ (processor.getPreviewLength(), previewLength) << c.file.getFileName();
+        EXPECT_EQ (processor.getCapturedSoundCount(), soundCount) << c.file.getFileName();
+        EXPECT_EQ (card().getWaveformDisplay().getNumSamples(), previewLength) << c.file.getFileName();
+        EXPECT_TRUE (card().getCapturedWavetableView().hasData()) << c.file.getFileName();
+        EXPECT_EQ (card().getCaptureButton().getState(), CaptureButton::captured) << c.file.getFileName();
+        EXPECT_EQ (card().getRootLabel().getText(), rootText) << c.file.getFileName();
+    }
+}
+
+TEST_F (CaptureCard, ASoundWithoutAPitchIsCapturedAndTheCardSaysSo)
+{
+    // Two seconds of hiss: nothing repeats, but it is a sound a user may want to play.
+    juce::AudioBuffer<float> hiss (1, 88200);
+    juce::Random random (5);
+    for (int i = 0; i < hiss.getNumSamples(); ++i)
+        hiss.setSample (0, i, 0.4f * (random.nextFloat() - 0.5f));
+    const test::ScopedTemporaryFolder folder;
+    const auto file = folder.folder.getChildFile ("hiss.wav");
+    ASSERT_TRUE (writeWav (file, hiss));
+
+    drop (file);
+    tick();
+    ASSERT_TRUE (processor.getCaptureEngine().hasData());
+    EXPECT_FALSE (processor.getCaptureEngine().isPitched());
+    EXPECT_EQ (card().getStatusLabel().getText(), CaptureSectionTexts::capturedNoPitch);
+    EXPECT_EQ (card().getCaptureButton().getState(), CaptureButton::captured);
+    EXPECT_EQ (card().getConfidenceLabel().getText(), "CONFIDENCE  LOW");
     EXPECT_TRUE (card().getCapturedWavetableView().hasData());
-    EXPECT_EQ (card().getRootLabel().getText(), "ROOT  C3 +27c  132.9 Hz");
+    tick (3);
+    EXPECT_EQ (card().getStatusLabel().getText(), CaptureSectionTexts::capturedNoPitch) << "the line stays";
 }
 
 TEST_F (CaptureCard, TheOscTabWithACapturedSoundIsDrawnAtEverySize)
