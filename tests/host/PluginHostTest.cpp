@@ -647,14 +647,25 @@ TEST_P (HostedPlugin, EditorOpensAtItsSizeDrawsAndClosesWhileTheInstancePlaysOn)
                                 [&] (auto r) { return r.getWidth() == editor->getWidth() && r.getHeight() == editor->getHeight(); });
         };
         EXPECT_TRUE (runMessageLoopUntil (pluginWindowShown, 10000));
-        runMessageLoop (300);   // a few frames of the editor's timers and repaints
 
         EXPECT_EQ (editor->getWidth(), 1280);
         EXPECT_EQ (editor->getHeight(), 800);
-        // A window nobody drew in is one colour; the editor has panels, knobs and text.
-        const int colours = xServer.distinctColours (window, editor->getWidth(), editor->getHeight());
+        // A window nobody drew in is one colour; the editor has panels, knobs and text. The
+        // plug-in paints from its own message thread, which a busy machine may hold back a
+        // while, so the host waits for it as a person would, up to ten seconds.
+        int colours = 0;
+        const auto drawn = [&]
+        {
+            colours = xServer.distinctColours (window, editor->getWidth(), editor->getHeight());
+            return colours > 16;
+        };
         if (GetParam().editorDrawnHere)
-            EXPECT_GT (colours, 16);
+            EXPECT_TRUE (runMessageLoopUntil (drawn, 10000)) << "the editor's window holds " << colours << " colours";
+        else
+        {
+            runMessageLoop (300);
+            drawn();   // reported only
+        }
 
         report ("editor", juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()) + ", "
                             + juce::String (colours) + " colours, shown in "

@@ -1,3 +1,4 @@
+#include "capture/CaptureReadout.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "support/PixelChecks.h"
 #include "support/ProcessorTestHelpers.h"
@@ -200,14 +201,15 @@ TEST_F (EditorFixture, TheSpaceKeyStartsAndStopsARecordingAndOtherKeysPassThroug
     EXPECT_FALSE (recording());
     EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(), CaptureSectionTexts::processing);
 
-    // The capture session collects and analyses the take. The input bus records silence, so
-    // nothing is captured and the idle text returns; a real microphone may have heard enough.
+    // The capture session collects and analyses the take. No block ran while the bus
+    // recorded, so the take is empty: nothing is captured and the card says why.
     ASSERT_TRUE (processor.getCaptureSession().waitUntilIdle (10000));
     editor->timerCallback();
     EXPECT_EQ (device.getState(), AudioInputCapture::idle);
     EXPECT_EQ (bus.getState(), InputBusRecorder::idle);
+    EXPECT_FALSE (processor.getCaptureEngine().hasData());
     EXPECT_EQ (editor->getCapturePanel().getStatusLabel().getText(),
-               processor.getCaptureEngine().hasData() ? CaptureSectionTexts::captured : CaptureSectionTexts::idle);
+               CaptureReadout::rejectionMessage (CaptureAnalysis::Rejection::empty));
     device.closeDevice();
 }
 
