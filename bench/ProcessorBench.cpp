@@ -8,6 +8,7 @@
 // Also here: what a launch pays before the first block (tables and one processor), and what the
 // analysis of a two-second captured take costs.
 
+#include "UnisonCost.h"
 #include "capture/CaptureEngine.h"
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
@@ -20,7 +21,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +33,7 @@ namespace
 {
 
 using namespace halvo;
+using bench::threadCpuSeconds;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -39,14 +43,6 @@ constexpr int blockSize = 512;
 constexpr int settleBlocks = (int) (sampleRate / blockSize) + 1;
 
 using ParameterValues = std::initializer_list<std::pair<const char*, float>>;
-
-/** The CPU time this thread has used, on the clock Google Benchmark's CPU time is read from. */
-double threadCpuSeconds() noexcept
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-}
 
 /** A processor as a host holds it: a stereo output buffer, an input MIDI buffer that the host
     refills every block, and the rate and block size announced before prepareToPlay. */
@@ -154,10 +150,11 @@ void reportRealtime (benchmark::State& state, double loopCpuSeconds, double goal
     state.SetLabel (label);
 }
 
-/** Times blocks of the held notes once they have settled. The sound is checked before and after
-    the timing: a note that stopped, or a silent output, would make the timing meaningless, so
-    either fails the benchmark instead of reporting a flattering number. */
-void timeHeldNotes (benchmark::State& state, HostedProcessor& host, const std::vector<int>& notes, double goal)
+/** Times blocks of the held notes once they have settled and returns the CPU seconds of the
+    timed loop (0 when the benchmark was failed). The sound is checked before and after the
+    timing: a note that stopped, or a silent output, would make the timing meaningless, so either
+    fails the benchmark instead of reporting a flattering number. */
+double timeHeldNotes (benchmark::State& state, HostedProcessor& host, const std::vector<int>& notes, double goal)
 {
     host.prepare();
     host.pressAndSettle (notes);
@@ -165,7 +162,7 @@ void timeHeldNotes (benchmark::State& state, HostedProcessor& host, const std::v
     if (! host.areAllSounding (notes))
     {
         state.SkipWithError ("a pressed note is not sounding before the timing starts");
-        return;
+        return 0.0;
     }
 
     const double cpuAtStart = threadCpuSeconds();
@@ -182,10 +179,21 @@ void timeHeldNotes (benchmark::State& state, HostedProcessor& host, const std::v
     if (! host.areAllSounding (notes) || ! (host.outputPeak() > 1.0e-4f))
     {
         state.SkipWithError ("a held note stopped sounding (or the output fell silent) while it was timed");
-        return;
+        return 0.0;
     }
 
     reportRealtime (state, loopCpuSeconds, goal);
+    return loopCpuSeconds;
+}
+
+/** Unison copies sounding per sample: each held note's heard oscillators times the count. */
+double soundingCopies (const HalvoSynthAudioProcessor& processor, int numNotes)
+{
+    const auto& shared = processor.getSharedState();
+    int oscillators = 0;
+    for (const auto* osc : { &shared.oscA, &shared.oscB, &shared.oscC })
+        oscillators += osc->level > 0.0f ? 1 : 0;
+    return (double) numNotes * oscillators * std::clamp (shared.unisonCount, 1, 16);
 }
 
 //==============================================================================
@@ -236,7 +244,9 @@ void superSawLeadChord (benchmark::State& state)
     HostedProcessor host;
     host.selectProgram (1);
 
-    timeHeldNotes (state, host, { 48, 52, 55, 59, 60, 64, 67, 71 }, 30.0);
+    const std::vector<int> chord { 48, 52, 55, 59, 60, 64, 67, 71 };
+    const double seconds = timeHeldNotes (state, host, chord, 150.0);
+    bench::reportCopyCost (state, seconds, soundingCopies (host.get(), (int) chord.size()) * blockSize);
 }
 
 BENCHMARK (superSawLeadChord)->Unit (benchmark::kMicrosecond);
@@ -300,6 +310,8 @@ void worstCase (benchmark::State& state)
 {
     const auto warpMode = (float) state.range (0);
     const bool sweep = state.range (1) != 0;
+    const bool vector = state.range (2) != 0;
+    const bench::RenderPath path (vector);
 
     HostedProcessor host;
     const char* unknown = host.set ({
@@ -335,7 +347,9 @@ void worstCase (benchmark::State& state)
     for (int i = 0; i < HalvoSynthAudioProcessor::maxVoices; ++i)
         notes.push_back (36 + 3 * i);
 
-    timeHeldNotes (state, host, notes, 2.0);
+    const double seconds = timeHeldNotes (state, host, notes, vector ? 6.0 : 0.0);
+    bench::reportCopyCost (state, seconds, soundingCopies (host.get(), (int) notes.size()) * blockSize);
+    bench::reportSpeedUp (state, "worstCase/" + std::to_string ((int) warpMode) + "/" + std::to_string ((int) sweep), vector, seconds);
 
     // What the voices were given, read back after the timing: a setting that did not arrive
     // would have timed a lighter patch than the one named.
@@ -350,8 +364,56 @@ void worstCase (benchmark::State& state)
 }
 
 BENCHMARK (worstCase)
-    ->ArgNames ({ "warp", "sweep" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (1, 5, 1), { 0, 1 } })
+    ->ArgNames ({ "warp", "sweep", "vector" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (1, 5, 1), { 0, 1 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+/** What thick unison costs through processBlock: sixteen held notes on three table
+    oscillators with "Bend" warp, at unison 1 and then 16. The unison-16 row's "x_unison1"
+    counter is its time over the unison-1 row's for the same path, measured in the same run;
+    with the copies in vector lanes it must stay at 3 or below. */
+void unisonThroughProcessBlock (benchmark::State& state)
+{
+    const int unisonCount = (int) state.range (0);
+    const bool vector = state.range (1) != 0;
+    const bench::RenderPath path (vector);
+
+    HostedProcessor host;
+    if (const char* unknown = host.set ({
+            { ids::unisonCount, (float) unisonCount }, { ids::unisonDetune, 25.0f }, { ids::unisonWidth, 0.8f },
+            { ids::osc[0].level, 0.6f }, { ids::osc[1].level, 0.6f }, { ids::osc[2].level, 0.6f },
+            { ids::osc[0].wtPos, 0.37f }, { ids::osc[1].wtPos, 0.41f }, { ids::osc[2].wtPos, 0.53f },
+            { ids::osc[0].warpMode, 1.0f }, { ids::osc[1].warpMode, 1.0f }, { ids::osc[2].warpMode, 1.0f },
+            { ids::osc[0].warpAmt, 0.5f }, { ids::osc[1].warpAmt, 0.5f }, { ids::osc[2].warpAmt, 0.5f } }))
+    {
+        state.SkipWithError ((std::string ("no parameter ") + unknown).c_str());
+        return;
+    }
+
+    std::vector<int> notes;
+    for (int i = 0; i < HalvoSynthAudioProcessor::maxVoices; ++i)
+        notes.push_back (36 + 3 * i);
+
+    const double seconds = timeHeldNotes (state, host, notes, 0.0);
+    bench::reportCopyCost (state, seconds, soundingCopies (host.get(), (int) notes.size()) * blockSize);
+    bench::reportSpeedUp (state, "unisonThroughProcessBlock/" + std::to_string (unisonCount), vector, seconds);
+
+    static std::map<bool, double> unisonOneSeconds;
+    const double perBlock = seconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    if (unisonCount == 1)
+        unisonOneSeconds[vector] = perBlock;
+    else if (const auto found = unisonOneSeconds.find (vector); found != unisonOneSeconds.end() && found->second > 0.0)
+        state.counters["x_unison1"] = perBlock / found->second;
+
+    const auto& shared = host.get().getSharedState();
+    if (shared.unisonCount != unisonCount || shared.oscA.warpMode != 1 || ! shared.oscA.useWavetable)
+        state.SkipWithError ("the voices did not receive the settings named");
+}
+
+BENCHMARK (unisonThroughProcessBlock)
+    ->ArgNames ({ "unison", "vector" })
+    ->ArgsProduct ({ { 1, 16 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
 //==============================================================================

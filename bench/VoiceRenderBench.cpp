@@ -1,7 +1,11 @@
 // What the voices cost: blocks of 512 samples at 48 kHz rendered by one or sixteen voices,
-// with one or sixteen unison copies on all three oscillators. The "realtime" counter is the
-// seconds of audio rendered per second of one core.
+// with one or sixteen unison copies on all three oscillators, first with the copies rendered
+// one at a time (vector:0), then side by side in vector lanes (vector:1). The "realtime"
+// counter is the seconds of audio rendered per second of one core; "ns/copy" and
+// "cycles/copy" share the time out over every copy's every sample; "speedup" is the vector
+// path's against the one-copy path's, measured in the same run.
 
+#include "UnisonCost.h"
 #include "blockstate/VoiceSharedState.h"
 #include "capture/CaptureEngine.h"
 #include "voice/SynthSound.h"
@@ -59,6 +63,8 @@ void renderVoices (benchmark::State& state)
 {
     const int numVoices = (int) state.range (0);
     const int unisonCount = (int) state.range (1);
+    const bool vector = state.range (2) != 0;
+    const bench::RenderPath path (vector);
 
     VoiceSharedState shared;
     CaptureEngine capture;
@@ -77,23 +83,27 @@ void renderVoices (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer noMidi;
 
+    const double cpuAtStart = bench::threadCpuSeconds();
     for (auto _ : state)
     {
         buffer.clear();
         synth.renderNextBlock (buffer, noMidi, 0, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
+    const double loopCpuSeconds = bench::threadCpuSeconds() - cpuAtStart;
 
     state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
                                                      benchmark::Counter::kIsRate);
+    bench::reportCopyCost (state, loopCpuSeconds, (double) numVoices * 3.0 * unisonCount * blockSize);
+    bench::reportSpeedUp (state, "renderVoices/" + std::to_string (numVoices) + "/" + std::to_string (unisonCount), vector, loopCpuSeconds);
+
+    if (! (buffer.getMagnitude (0, blockSize) > 1.0e-4f))
+        state.SkipWithError ("the voices fell silent while they were timed");
 }
 
 BENCHMARK (renderVoices)
-    ->ArgNames ({ "voices", "unison" })
-    ->Args ({ 1, 1 })
-    ->Args ({ 1, 16 })
-    ->Args ({ 16, 1 })
-    ->Args ({ 16, 16 })
+    ->ArgNames ({ "voices", "unison", "vector" })
+    ->ArgsProduct ({ { 1, 16 }, { 1, 16 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
 } // namespace

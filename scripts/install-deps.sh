@@ -15,6 +15,8 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   # DSP and codecs (the FFmpeg libraries read dropped M4A files)
   libfftw3-dev
+  # SIMD with run-time dispatch: the unison copies run in vector lanes on whatever the CPU has
+  libhwy-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,7 @@
 #include "wavetable/WavetableLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halvo
@@ -18,13 +19,6 @@ namespace
     constexpr float bendRangeSemitones = 2.0f;
     constexpr float maxModulatedLevel = 1.5f;
     constexpr float minimumPortamento = 1.0e-4f;
-
-    /** What an oscillator that is not heard contributes, after moving its phases on. */
-    UnisonEngine::StereoSample silentSample (UnisonEngine& oscillator) noexcept
-    {
-        oscillator.advanceSilently();
-        return {};
-    }
 
     double noteToFrequency (double note) noexcept
     {
@@ -446,49 +440,81 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     const bool warped = oscA.isWarped() || oscB.isWarped() || oscC.isWarped();
     bool blocking = dcBlockerRunning;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The oscillators render a chunk at a time, their unison copies side by side; everything
+    // after them runs sample by sample.
+    constexpr int chunkLength = 64;
+    std::array<float, chunkLength> aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {};
+
+    const auto renderOscillator = [] (UnisonEngine& osc, bool heard, const float* phaseOffsets,
+                                      float* oscLeftOut, float* oscRightOut, int length) noexcept
     {
-        const auto b = renderB ? oscB.processSample (0.0f) : silentSample (oscB);
-        // B phase-modulates A with its mono output, before B's own level.
-        const auto a = renderA ? oscA.processSample ((b.left + b.right) * 0.5f * fmDepth) : silentSample (oscA);
-        const auto c = renderC ? oscC.processSample (0.0f) : silentSample (oscC);
-        const float subSample = renderSub ? sub.next() : (sub.advance(), 0.0f);
-        const float noiseSample = renderNoise ? 2.0f * noise.nextFloat() - 1.0f : 0.0f;
-        const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
-
-        const float levelOfA = oscALevel.getNextValue();
-        const float levelOfB = oscBLevel.getNextValue();
-        const float levelOfC = oscCLevel.getNextValue();
-        const float levelOfCapture = captureLevel.getNextValue();
-        const float mono = noiseSample * noiseLevel.getNextValue() + subSample * subLevel.getNextValue()
-                         + captureSample * levelOfCapture;
-        captureAmplitude.follow (std::abs (captureSample * levelOfCapture));
-        const float oscLeft = a.left * levelOfA + b.left * levelOfB + c.left * levelOfC;
-        const float oscRight = a.right * levelOfA + b.right * levelOfB + c.right * levelOfC;
-
-        // Only the mid is filtered, so the unison's stereo spread survives any filter setting.
-        // The oscillators' steady offset (a warped cycle has one) is taken out before the
-        // filter, where the drive would turn it into an uneven clip.
-        const float oscMid = (oscLeft + oscRight) * 0.5f;
-        if (warped && ! blocking)
+        if (heard)
         {
-            dcBlocker.startFrom (oscMid);
-            blocking = true;
+            osc.renderBlock (phaseOffsets, oscLeftOut, oscRightOut, length);
+            return;
         }
-        const float mid = mono + (warped ? dcBlocker.process (oscMid) : oscMid);
-        const float side = (oscLeft - oscRight) * 0.5f;
-        const float y = filters.processSample (mid);
 
-        const float gain = ampEnvelope.step() * velocityGain;
-        if (left != nullptr)
-            left[startSample + i] += gain * (y + side);
-        if (right != nullptr)
-            right[startSample + i] += gain * (y - side);
+        osc.advanceSilently (length);
+        std::fill (oscLeftOut, oscLeftOut + length, 0.0f);
+        std::fill (oscRightOut, oscRightOut + length, 0.0f);
+    };
 
-        if (ampEnvelope.isIdle())
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
+    {
+        const int length = std::min (chunkLength, numSamples - chunkStart);
+
+        renderOscillator (oscB, renderB, nullptr, bLeft.data(), bRight.data(), length);
+        // B phase-modulates A with its mono output, before B's own level.
+        const bool modulated = renderA && fmDepth != 0.0f;
+        if (modulated)
+            for (int i = 0; i < length; ++i)
+                fm[(size_t) i] = (bLeft[(size_t) i] + bRight[(size_t) i]) * 0.5f * fmDepth;
+        renderOscillator (oscA, renderA, modulated ? fm.data() : nullptr, aLeft.data(), aRight.data(), length);
+        renderOscillator (oscC, renderC, nullptr, cLeft.data(), cRight.data(), length);
+
+        for (int k = 0; k < length; ++k)
         {
-            clearCurrentNote();
-            break;
+            const auto n = (size_t) k;
+            const int i = chunkStart + k;
+            const float subSample = renderSub ? sub.next() : (sub.advance(), 0.0f);
+            const float noiseSample = renderNoise ? 2.0f * noise.nextFloat() - 1.0f : 0.0f;
+            const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
+
+            const float levelOfA = oscALevel.getNextValue();
+            const float levelOfB = oscBLevel.getNextValue();
+            const float levelOfC = oscCLevel.getNextValue();
+            const float levelOfCapture = captureLevel.getNextValue();
+            const float mono = noiseSample * noiseLevel.getNextValue() + subSample * subLevel.getNextValue()
+                             + captureSample * levelOfCapture;
+            captureAmplitude.follow (std::abs (captureSample * levelOfCapture));
+            const float oscLeft = aLeft[n] * levelOfA + bLeft[n] * levelOfB + cLeft[n] * levelOfC;
+            const float oscRight = aRight[n] * levelOfA + bRight[n] * levelOfB + cRight[n] * levelOfC;
+
+            // Only the mid is filtered, so the unison's stereo spread survives any filter setting.
+            // The oscillators' steady offset (a warped cycle has one) is taken out before the
+            // filter, where the drive would turn it into an uneven clip.
+            const float oscMid = (oscLeft + oscRight) * 0.5f;
+            if (warped && ! blocking)
+            {
+                dcBlocker.startFrom (oscMid);
+                blocking = true;
+            }
+            const float mid = mono + (warped ? dcBlocker.process (oscMid) : oscMid);
+            const float side = (oscLeft - oscRight) * 0.5f;
+            const float y = filters.processSample (mid);
+
+            const float gain = ampEnvelope.step() * velocityGain;
+            if (left != nullptr)
+                left[startSample + i] += gain * (y + side);
+            if (right != nullptr)
+                right[startSample + i] += gain * (y - side);
+
+            if (ampEnvelope.isIdle())
+            {
+                clearCurrentNote();
+                dcBlockerRunning = warped && blocking;
+                return;
+            }
         }
     }
     dcBlockerRunning = warped && blocking;

@@ -120,6 +120,81 @@ void UnisonEngine::updatePanGains() noexcept
     panGainsWidth = width;
 }
 
+void UnisonEngine::renderBlockOneCopyAtATime (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto sample = processSample (phaseOffsets != nullptr ? phaseOffsets[i] : 0.0f);
+        left[i] = sample.left;
+        right[i] = sample.right;
+    }
+}
+
+template <typename Slots>
+void UnisonEngine::loadLanes (const Slots& slots) noexcept
+{
+    for (int j = 0; j < UnisonLanes::maxLanes; ++j)
+    {
+        const bool active = j < unisonCount;
+        const auto& slot = slots[(size_t) j];
+        lanes.phase[(size_t) j] = active ? slot.phase : 0.0f;
+        lanes.increment[(size_t) j] = active ? slot.increment : 0.0f;
+        lanes.levelOffset[(size_t) j] = active ? std::clamp (slot.level, 0, Wavetable::numLevels - 1) * Wavetable::storedLength : 0;
+        lanes.gainLeft[(size_t) j] = active ? panLeft[(size_t) j] * inverseNorm : 0.0f;
+        lanes.gainRight[(size_t) j] = active ? panRight[(size_t) j] * inverseNorm : 0.0f;
+    }
+}
+
+template <typename Slots>
+void UnisonEngine::storePhases (Slots& slots) const noexcept
+{
+    for (int j = 0; j < unisonCount; ++j)
+        slots[(size_t) j].phase = lanes.phase[(size_t) j];
+}
+
+void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept
+{
+    UnisonReadSource source;
+    source.copies = unisonCount;
+
+    if (tableMode)
+    {
+        const auto& slot = tableSlots[0];
+        // Every copy reads the same frames at the same morph position, each at its own level.
+        const auto frames = slot.table != nullptr ? slot.table->framesAt (slot.position, 0) : MorphTable::FramePair {};
+        source.first = frames.first;
+        source.second = frames.second;
+        source.weight = frames.weight;
+        source.warpMode = activeWarp;
+        source.warpAmount = warpAmount;
+    }
+    else if (const auto* shape = bankSlots[0].table)
+    {
+        source.first = shape->getLevel (0);
+        phaseOffsets = nullptr;
+    }
+
+    // Tables that are missing or were never built are rare; the plain loop handles their
+    // silence and phases as it always has.
+    if (! isUsingVectorPath() || source.first == nullptr)
+    {
+        renderBlockOneCopyAtATime (phaseOffsets, left, right, numSamples);
+        return;
+    }
+
+    if (tableMode)
+        loadLanes (tableSlots);
+    else
+        loadLanes (bankSlots);
+
+    unisonkernel::render (lanes, source, phaseOffsets, left, right, numSamples);
+
+    if (tableMode)
+        storePhases (tableSlots);
+    else
+        storePhases (bankSlots);
+}
+
 float UnisonEngine::warpPhase (float x, int mode, float amount) noexcept
 {
     if (amount <= 1.0e-4f)

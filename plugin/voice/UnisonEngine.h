@@ -1,9 +1,11 @@
 #pragma once
 
 #include "voice/TableOscillator.h"
+#include "voice/UnisonKernel.h"
 #include "wavetable/MorphTable.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace halvo
@@ -84,6 +86,23 @@ public:
             case warpFold:   return sumTableCopies<warpFold> (phaseOffset);
             default:         return sumTableCopies<warpOff> (phaseOffset);
         }
+    }
+
+    /** The next numSamples stereo samples, written to left and right: the same as calling
+        processSample for each, but with the copies rendered side by side in vector lanes
+        (unless the one-at-a-time path was chosen). phaseOffsets may be null for none. */
+    void renderBlock (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
+
+    /** Chooses, for every engine, between the vector path (the default) and the one copy at a
+        time path that renderBlock uses; benchmarks and tests compare the two. */
+    static void useVectorPath (bool shouldUseVectors) noexcept { vectorPathChosen.store (shouldUseVectors, std::memory_order_relaxed); }
+    static bool isUsingVectorPath() noexcept { return vectorPathChosen.load (std::memory_order_relaxed); }
+
+    /** Moves every copy on by numSamples, exactly as renderBlock would, without reading. */
+    void advanceSilently (int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            advanceSilently();
     }
 
     /** Moves every copy on by one sample exactly as processSample would, without reading a
@@ -230,6 +249,17 @@ private:
     }
 
     void updatePanGains() noexcept;
+    void renderBlockOneCopyAtATime (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
+
+    /** Copies the active slots' phases, increments and levels into the lanes, and the gains;
+        the lanes past the count are silent. */
+    template <typename Slots>
+    void loadLanes (const Slots& slots) noexcept;
+
+    template <typename Slots>
+    void storePhases (Slots& slots) const noexcept;
+
+    static inline std::atomic<bool> vectorPathChosen { true };
 
     double sampleRate = 44100.0;
     bool tableMode = false;
@@ -248,6 +278,8 @@ private:
     float inverseNorm = 1.0f;
     int panGainsCount = -1;
     float panGainsWidth = -1.0f;
+
+    UnisonLanes lanes;
 };
 
 } // namespace halvo

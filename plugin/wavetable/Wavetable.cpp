@@ -37,16 +37,14 @@ namespace
 } // namespace
 
 Wavetable::Wavetable()
+    : samples ((size_t) numLevels * storedLength, 0.0f)
 {
-    for (auto& level : levels)
-        level.assign ((size_t) storedLength, 0.0f);
 }
 
 void Wavetable::silence() noexcept
 {
-    // The levels always hold storedLength samples, so this never reallocates.
-    for (auto& level : levels)
-        std::fill (level.begin(), level.end(), 0.0f);
+    // The block always holds every level, so this never reallocates.
+    std::fill (samples.begin(), samples.end(), 0.0f);
 }
 
 int Wavetable::levelForFrequency (double frequencyHz, double sampleRate) noexcept
@@ -79,10 +77,10 @@ void Wavetable::buildFromShape (WaveShape shape)
         cycle::addPartials (runningSum.data(), amplitudes.data(), added + 1, highest);
         added = highest;
 
-        auto& samples = levels[(size_t) level];
-        std::copy (runningSum.begin(), runningSum.end(), samples.begin());
-        cycle::normalisePeak (samples.data(), cycleLength);
-        samples[(size_t) cycleLength] = samples[0];
+        float* levelSamples = levelData (level);
+        std::copy (runningSum.begin(), runningSum.end(), levelSamples);
+        cycle::normalisePeak (levelSamples, cycleLength);
+        levelSamples[cycleLength] = levelSamples[0];
     }
 }
 
@@ -107,15 +105,15 @@ void Wavetable::buildFromCycle (const float* cycle, int numSamples, BandLimiter&
     }
 
     std::array<float*, numLevels> destinations {};
-    for (size_t i = 0; i < levels.size(); ++i)
-        destinations[i] = levels[i].data();
+    for (int level = 0; level < numLevels; ++level)
+        destinations[(size_t) level] = levelData (level);
 
     bandLimiter.process (cycle, destinations);
 }
 
 const float* Wavetable::getLevel (int level) const noexcept
 {
-    return levels[(size_t) std::clamp (level, 0, numLevels - 1)].data();
+    return samples.data() + (size_t) std::clamp (level, 0, numLevels - 1) * storedLength;
 }
 
 float Wavetable::read (int level, float samplePosition) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace halvo
@@ -21,7 +22,9 @@ enum class WaveShape
 
     Level L holds harmonics 1..max(1, 1024 >> L) of the cycle, normalised on its own to a peak
     of 1 and free of DC. Every level stores 2049 floats: the cycle plus a guard sample equal to
-    sample 0, so that interpolating at index 2047 needs no wrap. */
+    sample 0, so that interpolating at index 2047 needs no wrap. The levels lie one after
+    another in one block, storedLength apart, so that unison copies reading different levels
+    of the same cycle can be read together from one base address. */
 class Wavetable
 {
 public:
@@ -55,7 +58,8 @@ public:
         buffers (and can choose the transform method). */
     void buildFromCycle (const float* cycle, int numSamples, BandLimiter& bandLimiter);
 
-    /** The 2049 samples of a level (clamped to 0..10). */
+    /** The 2049 samples of a level (clamped to 0..10); level L starts at
+        getLevel (0) + L * storedLength. */
     const float* getLevel (int level) const noexcept;
 
     /** Linear interpolation inside a level at a sample position in [0, 2048). A negative,
@@ -66,7 +70,9 @@ public:
 private:
     void silence() noexcept;
 
-    std::array<std::vector<float>, numLevels> levels;
+    float* levelData (int level) noexcept { return samples.data() + (std::size_t) level * storedLength; }
+
+    std::vector<float> samples;  // numLevels levels of storedLength floats
 };
 
 } // namespace halvo

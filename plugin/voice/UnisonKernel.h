@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace halvo
+{
+
+/** The unison copies of one oscillator laid out lane by lane, so that a vector register holds
+    the same field of several copies: the vector renderer reads a block of samples for all of
+    them at once. Lanes past the copy count must have gains of 0; they are computed and dropped. */
+struct UnisonLanes
+{
+    static constexpr int maxLanes = 16;
+
+    alignas (64) std::array<float, maxLanes> phase {};       // samples, 0 <= phase < 2048
+    alignas (64) std::array<float, maxLanes> increment {};   // samples per output sample
+    alignas (64) std::array<int32_t, maxLanes> levelOffset {};  // band-limit level * storedLength
+    alignas (64) std::array<float, maxLanes> gainLeft {};    // pan gain scaled by 1/sqrt(count)
+    alignas (64) std::array<float, maxLanes> gainRight {};
+};
+
+/** What every copy reads this block: one or two morph frames (their level 0; each lane adds its
+    level's offset), the blend between them and the phase warp. */
+struct UnisonReadSource
+{
+    const float* first = nullptr;   // required
+    const float* second = nullptr;  // null for a single frame
+    float weight = 0.0f;            // of the second frame
+    int warpMode = 0;               // UnisonEngine::WarpMode; 0 when the amount is inaudible
+    float warpAmount = 0.0f;
+    int copies = 1;                 // 1..16
+};
+
+namespace unisonkernel
+{
+    /** Writes the sum of the copies for numSamples samples into left and right and moves every
+        lane's phase on. phaseOffsets (in cycles, one per sample) may be null for none. Uses
+        the widest instruction set the CPU offers; allocates nothing. */
+    void render (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
+                 float* left, float* right, int numSamples) noexcept;
+
+    /** The instruction set render uses on this machine, e.g. "AVX2". */
+    const char* instructionSetName() noexcept;
+} // namespace unisonkernel
+
+} // namespace halvo
