@@ -241,15 +241,18 @@ BENCHMARK_CAPTURE (startUp, processorOnly, false)->Unit (benchmark::kMillisecond
 /** "Super Saw Lead" (factory program 1) holding an eight-note chord over two octaves. */
 void superSawLeadChord (benchmark::State& state)
 {
+    const bool vector = state.range (0) != 0;
+    const bench::RenderPath path (vector);
     HostedProcessor host;
     host.selectProgram (1);
 
     const std::vector<int> chord { 48, 52, 55, 59, 60, 64, 67, 71 };
-    const double seconds = timeHeldNotes (state, host, chord, 150.0);
+    const double seconds = timeHeldNotes (state, host, chord, vector ? 150.0 : 0.0);
     bench::reportCopyCost (state, seconds, soundingCopies (host.get(), (int) chord.size()) * blockSize);
+    bench::reportSpeedUp (state, "superSawLeadChord", vector, seconds);
 }
 
-BENCHMARK (superSawLeadChord)->Unit (benchmark::kMicrosecond);
+BENCHMARK (superSawLeadChord)->ArgName ("vector")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 /** Mono switched on and off by the host at every block while a four-note chord with unison 16

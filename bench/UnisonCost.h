@@ -42,12 +42,16 @@ inline double timeStampTicksPerSecond()
     return ticksPerSecond;
 }
 
-/** Sets the path for the benchmark's lifetime and puts the one-copy path back afterwards. */
+/** Sets the path for the benchmark's lifetime (the vector one renders in lanes where that pays)
+    and puts the default back afterwards. */
 class RenderPath
 {
 public:
-    explicit RenderPath (bool vector) { UnisonEngine::useVectorPath (vector); }
-    ~RenderPath() { UnisonEngine::useVectorPath (true); }
+    explicit RenderPath (bool vector)
+    {
+        UnisonEngine::setRenderPath (vector ? UnisonEngine::RenderPath::vectorWherePays : UnisonEngine::RenderPath::oneCopyAtATime);
+    }
+    ~RenderPath() { UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorWherePays); }
     RenderPath (const RenderPath&) = delete;
     RenderPath& operator= (const RenderPath&) = delete;
 };

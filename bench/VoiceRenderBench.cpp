@@ -103,7 +103,7 @@ void renderVoices (benchmark::State& state)
 
 BENCHMARK (renderVoices)
     ->ArgNames ({ "voices", "unison", "vector" })
-    ->ArgsProduct ({ { 1, 16 }, { 1, 16 }, { 0, 1 } })
+    ->ArgsProduct ({ { 1, 16 }, { 1, 2, 4, 8, 16 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
 } // namespace

@@ -88,15 +88,23 @@ public:
         }
     }
 
+    /** How renderBlock renders the copies. */
+    enum class RenderPath
+    {
+        oneCopyAtATime,   // processSample's loop
+        vectorWherePays,  // in vector lanes once the copies fill at least half a vector
+        vectorAlways      // in vector lanes even for one copy
+    };
+
     /** The next numSamples stereo samples, written to left and right: the same as calling
-        processSample for each, but with the copies rendered side by side in vector lanes
-        (unless the one-at-a-time path was chosen). phaseOffsets may be null for none. */
+        processSample for each, but with the copies rendered side by side in vector lanes where
+        that is quicker. phaseOffsets may be null for none. */
     void renderBlock (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
 
-    /** Chooses, for every engine, between the vector path (the default) and the one copy at a
-        time path that renderBlock uses; benchmarks and tests compare the two. */
-    static void useVectorPath (bool shouldUseVectors) noexcept { vectorPathChosen.store (shouldUseVectors, std::memory_order_relaxed); }
-    static bool isUsingVectorPath() noexcept { return vectorPathChosen.load (std::memory_order_relaxed); }
+    /** Chooses the path for every engine (vectorWherePays unless changed); benchmarks and
+        tests compare them. */
+    static void setRenderPath (RenderPath path) noexcept { chosenPath.store (path, std::memory_order_relaxed); }
+    static RenderPath getRenderPath() noexcept { return chosenPath.load (std::memory_order_relaxed); }
 
     /** Moves every copy on by numSamples, exactly as renderBlock would, without reading. */
     void advanceSilently (int numSamples) noexcept
@@ -259,7 +267,9 @@ private:
     template <typename Slots>
     void storePhases (Slots& slots) const noexcept;
 
-    static inline std::atomic<bool> vectorPathChosen { true };
+    bool vectorsPay() const noexcept;
+
+    static inline std::atomic<RenderPath> chosenPath { RenderPath::vectorWherePays };
 
     double sampleRate = 44100.0;
     bool tableMode = false;

@@ -87,7 +87,9 @@ namespace
     };
 
     /** Linear interpolation in one frame at each lane's level: index and fraction as the
-        scalar read point, the guard sample making index 2047 safe. */
+        scalar read point, the guard sample making index 2047 safe. A sample and its neighbour
+        are fetched together as one 64-bit element, which halves the gathers; a one-lane
+        target reads them one by one. */
     struct FrameRead
     {
         FloatTag d;
@@ -95,8 +97,23 @@ namespace
 
         FloatVec operator() (const float* level0, hn::Vec<IntTag> index, FloatVec fraction) const noexcept
         {
-            const auto current = hn::GatherIndex (d, level0, index);
-            const auto next = hn::GatherIndex (d, level0 + 1, index);
+            FloatVec current, next;
+#if HWY_TARGET == HWY_SCALAR
+            current = hn::GatherIndex (d, level0, index);
+            next = hn::GatherIndex (d, level0 + 1, index);
+#else
+            const hn::Repartition<uint64_t, FloatTag> pairs;
+            const hn::RebindToSigned<decltype (pairs)> pairOffsets;
+            const hn::Half<IntTag> halfIndex;
+            const auto* pairBase = reinterpret_cast<const uint64_t*> (level0);
+            // Byte offsets: four bytes a sample, whatever the pair's own alignment.
+            const auto lowOffsets = hn::ShiftLeft<2> (hn::PromoteTo (pairOffsets, hn::LowerHalf (halfIndex, index)));
+            const auto highOffsets = hn::ShiftLeft<2> (hn::PromoteTo (pairOffsets, hn::UpperHalf (halfIndex, index)));
+            const auto low = hn::BitCast (d, hn::GatherOffset (pairs, pairBase, lowOffsets));
+            const auto high = hn::BitCast (d, hn::GatherOffset (pairs, pairBase, highOffsets));
+            current = hn::ConcatEven (d, high, low);
+            next = hn::ConcatOdd (d, high, low);
+#endif
             return hn::Add (current, hn::Mul (hn::Sub (next, current), fraction));
         }
     };
@@ -176,7 +193,7 @@ namespace
     }
 } // namespace
 
-// Highway's dispatch tables take plain function types, hence no noexcept on these two.
+// Highway's dispatch tables take plain function types, hence no noexcept on these.
 void RenderUnison (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
                    float* left, float* right, int numSamples)
 {
@@ -196,6 +213,11 @@ const char* InstructionSetName()
     return hwy::TargetName (HWY_TARGET);
 }
 
+int LanesPerVector()
+{
+    return (int) hn::Lanes (FloatTag());
+}
+
 } // namespace halvo::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -204,6 +226,7 @@ namespace halvo
 {
 HWY_EXPORT (RenderUnison);
 HWY_EXPORT (InstructionSetName);
+HWY_EXPORT (LanesPerVector);
 
 namespace unisonkernel
 {
@@ -211,6 +234,11 @@ namespace unisonkernel
                  float* left, float* right, int numSamples) noexcept
     {
         HWY_DYNAMIC_DISPATCH (RenderUnison) (lanes, source, phaseOffsets, left, right, numSamples);
+    }
+
+    int lanesPerVector() noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (LanesPerVector)();
     }
 
     const char* instructionSetName() noexcept

@@ -66,7 +66,7 @@ std::vector<float> render (const Case& c, bool vectorPath)
     for (int i = 0; i < numSamples; ++i)
         offsets[(size_t) i] = 0.8f * std::sin (0.09f * (float) i);
 
-    UnisonEngine::useVectorPath (vectorPath);
+    UnisonEngine::setRenderPath (vectorPath ? UnisonEngine::RenderPath::vectorAlways : UnisonEngine::RenderPath::oneCopyAtATime);
     std::vector<float> out ((size_t) numSamples * 2);
     std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
     int done = 0;
@@ -76,7 +76,7 @@ std::vector<float> render (const Case& c, bool vectorPath)
         engine.renderBlock (c.phaseModulated ? offsets.data() + done : nullptr, left.data() + done, right.data() + done, n);
         done += n;
     }
-    UnisonEngine::useVectorPath (true);
+    UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorWherePays);
 
     for (int i = 0; i < numSamples; ++i)
     {
