@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <string>
+
 namespace
 {
 
@@ -105,5 +108,54 @@ BENCHMARK (renderVoices)
     ->ArgNames ({ "voices", "unison", "vector" })
     ->ArgsProduct ({ { 1, 16 }, { 1, 2, 4, 8, 16 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+} // namespace
+
+namespace
+{
+
+/** One oscillator alone: 16 copies of a morphing table (two frames blended) through each warp
+    mode, on both paths, in blocks of 64 as the voice renders them. The copy cost here is the
+    oscillator's own, without the voice's filters, envelopes and mixing. */
+void unisonOscillator (benchmark::State& state)
+{
+    const int warpMode = (int) state.range (0);
+    const int unisonCount = (int) state.range (1);
+    const bool vector = state.range (2) != 0;
+    const bench::RenderPath path (vector);
+
+    const auto& tables = SharedWavetables::instance();
+    UnisonEngine engine;
+    engine.prepare (sampleRate);
+    UnisonEngine::Settings settings;
+    settings.shapeTable = &tables.bank.get (WaveShape::Saw);
+    settings.morphTable = &tables.library.get (4);
+    settings.position = 0.35f;
+    settings.unisonCount = unisonCount;
+    settings.detuneCents = 25.0f;
+    settings.width = 0.8f;
+    settings.warpMode = warpMode;
+    settings.warpAmount = 0.3f;
+    engine.configure (settings);
+    engine.startNote();
+    engine.setFrequency (110.0);
+
+    constexpr int chunk = 64;
+    std::array<float, chunk> left {}, right {};
+    const double cpuAtStart = bench::threadCpuSeconds();
+    for (auto _ : state)
+    {
+        engine.renderBlock (nullptr, left.data(), right.data(), chunk);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::ClobberMemory();
+    }
+    const double loopCpuSeconds = bench::threadCpuSeconds() - cpuAtStart;
+    bench::reportCopyCost (state, loopCpuSeconds, (double) unisonCount * chunk);
+    bench::reportSpeedUp (state, "unisonOscillator/" + std::to_string (warpMode) + "/" + std::to_string (unisonCount), vector, loopCpuSeconds);
+}
+
+BENCHMARK (unisonOscillator)
+    ->ArgNames ({ "warp", "unison", "vector" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 5, 1), { 16 }, { 0, 1 } });
 
 } // namespace

@@ -10,8 +10,9 @@
 #define HWY_TARGET_INCLUDE "voice/UnisonKernel.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
-#include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
+
+#include <cstring>
 
 #include "voice/UnisonKernel.h"
 #include "wavetable/Wavetable.h"
@@ -38,6 +39,51 @@ namespace
         fold = 5
     };
 
+    /** x^e for x in [0, 1) and e >= 1, as 2^(e log2 x), to within a few ulps of the library's
+        pow. It is lighter than a general pow: no negative, infinite or huge arguments can reach
+        it, and a result below the smallest normal float is 0. */
+    FloatVec powerOfUnit (FloatTag d, FloatVec x, float exponent) noexcept
+    {
+        const IntTag di;
+
+        // x = 2^k m with m in [sqrt(1/2), sqrt(2)): the offset moves the mantissa's range.
+        constexpr int32_t sqrtHalfBits = 0x3f3504f3;
+        const auto bits = hn::Add (hn::BitCast (di, x), hn::Set (di, 0x3f800000 - sqrtHalfBits));
+        const auto k = hn::Sub (hn::ShiftRight<23> (bits), hn::Set (di, 127));
+        const auto m = hn::BitCast (d, hn::Add (hn::And (bits, hn::Set (di, 0x7fffff)), hn::Set (di, sqrtHalfBits)));
+
+        // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: four terms reach float
+        // precision.
+        const auto f = hn::Sub (m, hn::Set (d, 1.0f));
+        const auto s = hn::Div (f, hn::Add (f, hn::Set (d, 2.0f)));
+        const auto s2 = hn::Mul (s, s);
+        auto series = hn::MulAdd (s2, hn::Set (d, 1.0f / 9.0f), hn::Set (d, 1.0f / 7.0f));
+        series = hn::MulAdd (s2, series, hn::Set (d, 1.0f / 5.0f));
+        series = hn::MulAdd (s2, series, hn::Set (d, 1.0f / 3.0f));
+        const auto twoS = hn::Add (s, s);
+        const auto lnM = hn::MulAdd (hn::Mul (twoS, s2), series, twoS);
+
+        constexpr float log2e = 1.44269504088896341f;
+        const auto log2X = hn::MulAdd (lnM, hn::Set (d, log2e), hn::ConvertTo (d, k));
+        const auto y = hn::Mul (log2X, hn::Set (d, exponent));
+
+        // 2^y = 2^n e^(r ln 2) with n the nearest whole number and |r ln 2| <= 0.347.
+        const auto n = hn::Round (y);
+        const auto u = hn::Mul (hn::Sub (y, n), hn::Set (d, 0.69314718055994531f));
+        auto p = hn::MulAdd (u, hn::Set (d, 1.0f / 5040.0f), hn::Set (d, 1.0f / 720.0f));
+        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 120.0f));
+        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 24.0f));
+        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 6.0f));
+        p = hn::MulAdd (u, p, hn::Set (d, 0.5f));
+        p = hn::MulAdd (u, p, hn::Set (d, 1.0f));
+        p = hn::MulAdd (u, p, hn::Set (d, 1.0f));
+
+        const auto whole = hn::ConvertTo (di, n);
+        const auto scale = hn::BitCast (d, hn::ShiftLeft<23> (hn::Add (whole, hn::Set (di, 127))));
+        const auto tooSmall = hn::Or (hn::Lt (n, hn::Set (d, -126.0f)), hn::Le (x, hn::Zero (d)));
+        return hn::IfThenZeroElse (tooSmall, hn::Mul (p, scale));
+    }
+
     /** The phase x in [0, 1) after the warp; the same formulas as the scalar warp. */
     template <int mode>
     struct Warp
@@ -49,10 +95,7 @@ namespace
         {
             if constexpr (mode == bend)
             {
-                // x^e as exp (e ln x); the logarithm is undefined at 0, where the power is 0.
-                const auto exponent = hn::Set (d, 3.0f * amount + 1.0f);
-                const auto power = hn::Exp (d, hn::Mul (exponent, hn::Log (d, x)));
-                return hn::IfThenZeroElse (hn::Le (x, hn::Zero (d)), power);
+                return powerOfUnit (d, x, 3.0f * amount + 1.0f);
             }
             else if constexpr (mode == pwm)
             {
@@ -102,15 +145,19 @@ namespace
             current = hn::GatherIndex (d, level0, index);
             next = hn::GatherIndex (d, level0 + 1, index);
 #else
+            // Each lane's sample and its neighbour are loaded together as one 64-bit word, by
+            // plain loads: on the AMD EPYC (Zen) this was measured on, they beat its gather
+            // instructions by an eighth.
             const hn::Repartition<uint64_t, FloatTag> pairs;
-            const hn::RebindToSigned<decltype (pairs)> pairOffsets;
-            const hn::Half<IntTag> halfIndex;
-            const auto* pairBase = reinterpret_cast<const uint64_t*> (level0);
-            // Byte offsets: four bytes a sample, whatever the pair's own alignment.
-            const auto lowOffsets = hn::ShiftLeft<2> (hn::PromoteTo (pairOffsets, hn::LowerHalf (halfIndex, index)));
-            const auto highOffsets = hn::ShiftLeft<2> (hn::PromoteTo (pairOffsets, hn::UpperHalf (halfIndex, index)));
-            const auto low = hn::BitCast (d, hn::GatherOffset (pairs, pairBase, lowOffsets));
-            const auto high = hn::BitCast (d, hn::GatherOffset (pairs, pairBase, highOffsets));
+            constexpr int maxLanes = UnisonLanes::maxLanes;
+            alignas (64) int32_t indices[maxLanes];
+            alignas (64) uint64_t words[maxLanes];
+            hn::Store (index, di, indices);
+            const int width = (int) hn::Lanes (d);
+            for (int lane = 0; lane < width; ++lane)
+                std::memcpy (&words[lane], level0 + indices[lane], sizeof (uint64_t));
+            const auto low = hn::BitCast (d, hn::Load (pairs, words));
+            const auto high = hn::BitCast (d, hn::Load (pairs, words + width / 2));
             current = hn::ConcatEven (d, high, low);
             next = hn::ConcatOdd (d, high, low);
 #endif
@@ -171,9 +218,10 @@ namespace
                 sumLeft = hn::MulAdd (sample, hn::Load (d, lanes.gainLeft.data() + lane), sumLeft);
                 sumRight = hn::MulAdd (sample, hn::Load (d, lanes.gainRight.data() + lane), sumRight);
 
-                // As the scalar wrap: past the end, take away whole cycles.
+                // As the scalar wrap: past the end, take away whole cycles. Dividing by 2048 is
+                // exact, so multiplying by its inverse gives the same whole number of cycles.
                 const auto moved = hn::Add (phase, hn::Load (d, lanes.increment.data() + lane));
-                const auto wrapped = hn::Sub (moved, hn::Mul (cycleV, hn::Trunc (hn::Div (moved, cycleV))));
+                const auto wrapped = hn::Sub (moved, hn::Mul (cycleV, hn::Trunc (hn::Mul (moved, inverseCycle))));
                 hn::Store (hn::IfThenElse (hn::Ge (moved, cycleV), wrapped, moved), d, lanes.phase.data() + lane);
             }
 
