@@ -42,16 +42,15 @@ inline double timeStampTicksPerSecond()
     return ticksPerSecond;
 }
 
-/** Sets the path for the benchmark's lifetime (the vector one renders in lanes where that pays)
-    and puts the default back afterwards. */
+/** Sets the path for the benchmark's lifetime and puts the vector path back afterwards. */
 class RenderPath
 {
 public:
     explicit RenderPath (bool vector)
     {
-        UnisonEngine::setRenderPath (vector ? UnisonEngine::RenderPath::vectorWherePays : UnisonEngine::RenderPath::oneCopyAtATime);
+        UnisonEngine::setRenderPath (vector ? UnisonEngine::RenderPath::vectorLanes : UnisonEngine::RenderPath::oneCopyAtATime);
     }
-    ~RenderPath() { UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorWherePays); }
+    ~RenderPath() { UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorLanes); }
     RenderPath (const RenderPath&) = delete;
     RenderPath& operator= (const RenderPath&) = delete;
 };

@@ -114,7 +114,7 @@ BENCHMARK (renderVoices)
 namespace
 {
 
-/** One oscillator alone: 16 copies of a morphing table (two frames blended) through each warp
+/** One oscillator alone: 1 or 16 copies of a morphing table (two frames blended) through each warp
     mode, on both paths, in blocks of 64 as the voice renders them. The copy cost here is the
     oscillator's own, without the voice's filters, envelopes and mixing. */
 void unisonOscillator (benchmark::State& state)
@@ -156,6 +156,6 @@ void unisonOscillator (benchmark::State& state)
 
 BENCHMARK (unisonOscillator)
     ->ArgNames ({ "warp", "unison", "vector" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 5, 1), { 16 }, { 0, 1 } });
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 5, 1), { 1, 16 }, { 0, 1 } });
 
 } // namespace

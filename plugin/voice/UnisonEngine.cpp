@@ -152,20 +152,6 @@ void UnisonEngine::storePhases (Slots& slots) const noexcept
         slots[(size_t) j].phase = lanes.phase[(size_t) j];
 }
 
-bool UnisonEngine::vectorsPay() const noexcept
-{
-    switch (getRenderPath())
-    {
-        case RenderPath::oneCopyAtATime: return false;
-        case RenderPath::vectorAlways:   return true;
-        case RenderPath::vectorWherePays: break;
-    }
-
-    // One vector step costs about as much as four copies one at a time (measured with eight
-    // lanes), so a vector less than half full is slower than the plain loop.
-    return 2 * unisonCount >= unisonkernel::lanesPerVector();
-}
-
 void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept
 {
     UnisonReadSource source;
@@ -190,7 +176,7 @@ void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* r
 
     // Tables that are missing or were never built are rare; the plain loop handles their
     // silence and phases as it always has.
-    if (source.first == nullptr || ! vectorsPay())
+    if (source.first == nullptr || getRenderPath() == RenderPath::oneCopyAtATime)
     {
         renderBlockOneCopyAtATime (phaseOffsets, left, right, numSamples);
         return;

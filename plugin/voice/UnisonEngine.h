@@ -91,18 +91,18 @@ public:
     /** How renderBlock renders the copies. */
     enum class RenderPath
     {
-        oneCopyAtATime,   // processSample's loop
-        vectorWherePays,  // in vector lanes once the copies fill at least half a vector
-        vectorAlways      // in vector lanes even for one copy
+        oneCopyAtATime,  // processSample's loop
+        vectorLanes      // several copies, or several samples of a copy, side by side
     };
 
     /** The next numSamples stereo samples, written to left and right: the same as calling
-        processSample for each, but with the copies rendered side by side in vector lanes where
-        that is quicker. phaseOffsets may be null for none. */
+        processSample for each, but rendered in vector lanes: the copies side by side, or with
+        fewer copies than lanes, each copy's consecutive samples side by side.
+        phaseOffsets may be null for none. */
     void renderBlock (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
 
-    /** Chooses the path for every engine (vectorWherePays unless changed); benchmarks and
-        tests compare them. */
+    /** Chooses the path for every engine (vectorLanes unless changed); benchmarks and tests
+        compare them. */
     static void setRenderPath (RenderPath path) noexcept { chosenPath.store (path, std::memory_order_relaxed); }
     static RenderPath getRenderPath() noexcept { return chosenPath.load (std::memory_order_relaxed); }
 
@@ -267,9 +267,7 @@ private:
     template <typename Slots>
     void storePhases (Slots& slots) const noexcept;
 
-    bool vectorsPay() const noexcept;
-
-    static inline std::atomic<RenderPath> chosenPath { RenderPath::vectorWherePays };
+    static inline std::atomic<RenderPath> chosenPath { RenderPath::vectorLanes };
 
     double sampleRate = 44100.0;
     bool tableMode = false;

@@ -12,6 +12,8 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "voice/UnisonKernel.h"
@@ -165,64 +167,89 @@ namespace
         }
     };
 
-    template <int mode, bool twoFrames>
-    void renderCopies (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
-                       float* left, float* right, int numSamples) noexcept
+    /** One vector of reads: phases (in samples) to table samples, through the warp, the phase
+        modulation and the blend of two frames, each lane at its own band-limit level. */
+    template <int mode, bool twoFrames, bool modulated>
+    struct CopyReader
+    {
+        FloatTag d;
+        IntTag di;
+        Warp<mode> warp;
+        FrameRead read;
+        const float* first;
+        const float* second;
+        float weight;
+
+        FloatVec operator() (FloatVec phase, FloatVec offset, hn::Vec<IntTag> levelOffset) const noexcept
+        {
+            constexpr float cycle = (float) Wavetable::cycleLength;
+            const auto x = warp (hn::Mul (phase, hn::Set (d, 1.0f / cycle)));
+
+            // Off, Bend and Sync already give a phase in [0, 1), so without an offset they skip
+            // the wrap, as the scalar loop does sample by sample.
+            constexpr bool inUnitRange = mode == off || mode == bend || mode == sync;
+            FloatVec readPhase = x;
+            if constexpr (modulated)
+            {
+                const auto shifted = hn::Add (x, offset);
+                const auto wrapped = hn::Sub (shifted, hn::Floor (shifted));
+                readPhase = inUnitRange ? hn::IfThenElse (hn::Eq (offset, hn::Zero (d)), x, wrapped) : wrapped;
+            }
+            else if constexpr (! inUnitRange)
+            {
+                readPhase = hn::Sub (x, hn::Floor (x));
+            }
+
+            const auto position = hn::Mul (readPhase, hn::Set (d, cycle));
+            const auto whole = hn::Min (hn::Max (hn::ConvertTo (di, position), hn::Zero (di)),
+                                        hn::Set (di, Wavetable::cycleLength - 1));
+            const auto fraction = hn::Sub (position, hn::ConvertTo (d, whole));
+            const auto index = hn::Add (whole, levelOffset);
+
+            const auto sample = read (first, index, fraction);
+            if constexpr (twoFrames)
+            {
+                const auto other = read (second, index, fraction);
+                return weight < 1.0f ? hn::Add (sample, hn::Mul (hn::Sub (other, sample), hn::Set (d, weight))) : other;
+            }
+            return sample;
+        }
+    };
+
+    /** The scalar loop's wrap: past the end of the cycle, whole cycles are taken away. Dividing by
+        2048 is exact, so multiplying by its inverse gives the same whole number. */
+    FloatVec wrapPhases (FloatTag d, FloatVec moved) noexcept
+    {
+        constexpr float cycle = (float) Wavetable::cycleLength;
+        const auto cycleV = hn::Set (d, cycle);
+        const auto wrapped = hn::Sub (moved, hn::Mul (cycleV, hn::Trunc (hn::Mul (moved, hn::Set (d, 1.0f / cycle)))));
+        return hn::IfThenElse (hn::Ge (moved, cycleV), wrapped, moved);
+    }
+
+    /** Copies side by side, a sample at a time: the lanes hold the copies. */
+    template <typename Reader>
+    void renderAcrossCopies (const Reader& reader, UnisonLanes& lanes, int copies, const float* phaseOffsets,
+                             float* left, float* right, int numSamples) noexcept
     {
         const FloatTag d;
         const IntTag di;
         const int width = (int) hn::Lanes (d);
-        const int laneCount = ((source.copies + width - 1) / width) * width;
-
-        constexpr float cycle = (float) Wavetable::cycleLength;
-        const auto cycleV = hn::Set (d, cycle);
-        const auto inverseCycle = hn::Set (d, 1.0f / cycle);
-        const auto lastIndex = hn::Set (di, Wavetable::cycleLength - 1);
-        const auto zeroIndex = hn::Zero (di);
-        const Warp<mode> warp { d, source.warpAmount };
-        const FrameRead read { d, di };
-        const float weight = source.weight;
+        const int laneCount = ((copies + width - 1) / width) * width;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const float offset = phaseOffsets != nullptr ? phaseOffsets[i] : 0.0f;
-            const auto offsetV = hn::Set (d, offset);
-            // Without phase modulation these warps already give a phase in [0, 1).
-            const bool wrapAfterOffset = (mode != off && mode != bend && mode != sync) || offset != 0.0f;
-
+            const auto offset = hn::Set (d, phaseOffsets != nullptr ? phaseOffsets[i] : 0.0f);
             auto sumLeft = hn::Zero (d);
             auto sumRight = hn::Zero (d);
 
             for (int lane = 0; lane < laneCount; lane += width)
             {
                 const auto phase = hn::Load (d, lanes.phase.data() + lane);
-                auto readPhase = warp (hn::Mul (phase, inverseCycle));
-                if (wrapAfterOffset)
-                {
-                    const auto shifted = hn::Add (readPhase, offsetV);
-                    readPhase = hn::Sub (shifted, hn::Floor (shifted));
-                }
-
-                const auto position = hn::Mul (readPhase, cycleV);
-                const auto whole = hn::Min (hn::Max (hn::ConvertTo (di, position), zeroIndex), lastIndex);
-                const auto fraction = hn::Sub (position, hn::ConvertTo (d, whole));
-                const auto index = hn::Add (whole, hn::Load (di, lanes.levelOffset.data() + lane));
-
-                auto sample = read (source.first, index, fraction);
-                if constexpr (twoFrames)
-                {
-                    const auto second = read (source.second, index, fraction);
-                    sample = weight < 1.0f ? hn::Add (sample, hn::Mul (hn::Sub (second, sample), hn::Set (d, weight))) : second;
-                }
-
+                const auto sample = reader (phase, offset, hn::Load (di, lanes.levelOffset.data() + lane));
                 sumLeft = hn::MulAdd (sample, hn::Load (d, lanes.gainLeft.data() + lane), sumLeft);
                 sumRight = hn::MulAdd (sample, hn::Load (d, lanes.gainRight.data() + lane), sumRight);
-
-                // As the scalar wrap: past the end, take away whole cycles. Dividing by 2048 is
-                // exact, so multiplying by its inverse gives the same whole number of cycles.
                 const auto moved = hn::Add (phase, hn::Load (d, lanes.increment.data() + lane));
-                const auto wrapped = hn::Sub (moved, hn::Mul (cycleV, hn::Trunc (hn::Mul (moved, inverseCycle))));
-                hn::Store (hn::IfThenElse (hn::Ge (moved, cycleV), wrapped, moved), d, lanes.phase.data() + lane);
+                hn::Store (wrapPhases (d, moved), d, lanes.phase.data() + lane);
             }
 
             left[i] = hn::GetLane (hn::SumOfLanes (d, sumLeft));
@@ -230,14 +257,93 @@ namespace
         }
     }
 
+    /** One copy at a time with consecutive samples side by side: the lanes hold samples, which
+        keeps the vectors full when there are fewer copies than lanes. The phases still step one
+        sample at a time, exactly as in the scalar loop. */
+    template <typename Reader>
+    void renderAcrossSamples (const Reader& reader, UnisonLanes& lanes, int copies, const float* phaseOffsets,
+                              float* left, float* right, int numSamples) noexcept
+    {
+        const FloatTag d;
+        const IntTag di;
+        const int width = (int) hn::Lanes (d);
+        constexpr int chunk = 64;
+        constexpr int padded = chunk + UnisonLanes::maxLanes;
+        alignas (64) float phases[padded];
+        alignas (64) float offsets[padded];
+        alignas (64) float sumLeft[padded];
+        alignas (64) float sumRight[padded];
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = std::min (chunk, numSamples - start);
+            const int vectorEnd = ((n + width - 1) / width) * width;
+            for (int k = 0; k < padded; ++k)
+            {
+                offsets[k] = phaseOffsets != nullptr && k < n ? phaseOffsets[start + k] : 0.0f;
+                phases[k] = sumLeft[k] = sumRight[k] = 0.0f;
+            }
+
+            for (int copy = 0; copy < copies; ++copy)
+            {
+                float phase = lanes.phase[(size_t) copy];
+                const float increment = lanes.increment[(size_t) copy];
+                constexpr float cycle = (float) Wavetable::cycleLength;
+                for (int k = 0; k < n; ++k)
+                {
+                    phases[k] = phase;
+                    phase += increment;
+                    if (phase >= cycle)
+                        phase -= cycle * std::trunc (phase * (1.0f / cycle));
+                }
+                lanes.phase[(size_t) copy] = phase;
+
+                const auto levelOffset = hn::Set (di, lanes.levelOffset[(size_t) copy]);
+                const auto gainLeft = hn::Set (d, lanes.gainLeft[(size_t) copy]);
+                const auto gainRight = hn::Set (d, lanes.gainRight[(size_t) copy]);
+                for (int k = 0; k < vectorEnd; k += width)
+                {
+                    const auto sample = reader (hn::Load (d, phases + k), hn::Load (d, offsets + k), levelOffset);
+                    hn::Store (hn::MulAdd (sample, gainLeft, hn::Load (d, sumLeft + k)), d, sumLeft + k);
+                    hn::Store (hn::MulAdd (sample, gainRight, hn::Load (d, sumRight + k)), d, sumRight + k);
+                }
+            }
+
+            std::copy (sumLeft, sumLeft + n, left + start);
+            std::copy (sumRight, sumRight + n, right + start);
+        }
+    }
+
+    template <int mode, bool twoFrames, bool modulated>
+    void renderWith (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
+                     float* left, float* right, int numSamples) noexcept
+    {
+        const FloatTag d;
+        const CopyReader<mode, twoFrames, modulated> reader { d, IntTag(), { d, source.warpAmount }, { d, IntTag() },
+                                                              source.first, source.second, source.weight };
+
+        // Measured with eight lanes: sample by sample wins up to seven copies, and the two ways
+        // cost the same at eight.
+        if (source.copies < (int) hn::Lanes (d))
+            renderAcrossSamples (reader, lanes, source.copies, phaseOffsets, left, right, numSamples);
+        else
+            renderAcrossCopies (reader, lanes, source.copies, phaseOffsets, left, right, numSamples);
+    }
+
     template <int mode>
     void renderWarped (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
                        float* left, float* right, int numSamples) noexcept
     {
-        if (source.second != nullptr)
-            renderCopies<mode, true> (lanes, source, phaseOffsets, left, right, numSamples);
+        const bool twoFrames = source.second != nullptr;
+        const bool modulated = phaseOffsets != nullptr;
+        if (twoFrames && modulated)
+            renderWith<mode, true, true> (lanes, source, phaseOffsets, left, right, numSamples);
+        else if (twoFrames)
+            renderWith<mode, true, false> (lanes, source, phaseOffsets, left, right, numSamples);
+        else if (modulated)
+            renderWith<mode, false, true> (lanes, source, phaseOffsets, left, right, numSamples);
         else
-            renderCopies<mode, false> (lanes, source, phaseOffsets, left, right, numSamples);
+            renderWith<mode, false, false> (lanes, source, phaseOffsets, left, right, numSamples);
     }
 } // namespace
 
@@ -261,10 +367,6 @@ const char* InstructionSetName()
     return hwy::TargetName (HWY_TARGET);
 }
 
-int LanesPerVector()
-{
-    return (int) hn::Lanes (FloatTag());
-}
 
 } // namespace halvo::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -274,7 +376,6 @@ namespace halvo
 {
 HWY_EXPORT (RenderUnison);
 HWY_EXPORT (InstructionSetName);
-HWY_EXPORT (LanesPerVector);
 
 namespace unisonkernel
 {
@@ -282,11 +383,6 @@ namespace unisonkernel
                  float* left, float* right, int numSamples) noexcept
     {
         HWY_DYNAMIC_DISPATCH (RenderUnison) (lanes, source, phaseOffsets, left, right, numSamples);
-    }
-
-    int lanesPerVector() noexcept
-    {
-        return HWY_DYNAMIC_DISPATCH (LanesPerVector)();
     }
 
     const char* instructionSetName() noexcept

@@ -40,9 +40,6 @@ namespace unisonkernel
     void render (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
                  float* left, float* right, int numSamples) noexcept;
 
-    /** How many copies one vector step of render takes on this machine. */
-    int lanesPerVector() noexcept;
-
     /** The instruction set render uses on this machine, e.g. "AVX2". */
     const char* instructionSetName() noexcept;
 } // namespace unisonkernel

@@ -1,6 +1,7 @@
-// The unison copies rendered side by side in vector lanes must sound as the one-copy-at-a-time
-// loop does: compared sample for sample over every warp mode, unison count and table, with and
-// without phase modulation, and on every instruction set this machine can run.
+// The unison copies rendered in vector lanes (several copies side by side, or for a few copies
+// several samples side by side) must sound as the one-copy-at-a-time loop does: compared sample
+// for sample over every warp mode, unison count and table, with and without phase modulation,
+// and on every instruction set this machine can run.
 
 #include "voice/UnisonEngine.h"
 #include "voice/UnisonKernel.h"
@@ -66,7 +67,7 @@ std::vector<float> render (const Case& c, bool vectorPath)
     for (int i = 0; i < numSamples; ++i)
         offsets[(size_t) i] = 0.8f * std::sin (0.09f * (float) i);
 
-    UnisonEngine::setRenderPath (vectorPath ? UnisonEngine::RenderPath::vectorAlways : UnisonEngine::RenderPath::oneCopyAtATime);
+    UnisonEngine::setRenderPath (vectorPath ? UnisonEngine::RenderPath::vectorLanes : UnisonEngine::RenderPath::oneCopyAtATime);
     std::vector<float> out ((size_t) numSamples * 2);
     std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
     int done = 0;
@@ -76,7 +77,7 @@ std::vector<float> render (const Case& c, bool vectorPath)
         engine.renderBlock (c.phaseModulated ? offsets.data() + done : nullptr, left.data() + done, right.data() + done, n);
         done += n;
     }
-    UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorWherePays);
+    UnisonEngine::setRenderPath (UnisonEngine::RenderPath::vectorLanes);
 
     for (int i = 0; i < numSamples; ++i)
     {
