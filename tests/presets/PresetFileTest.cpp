@@ -410,7 +410,11 @@ TEST (PresetStateBase64, EncodingRoundTripsEveryPaddingLength)
 
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decodePresetState (text, decoded)) << text;
-        EXPECT_EQ (decoded, original) << size;
+        // Compared byte by byte: JUCE's MemoryBlock::operator== hands memcmp a null pointer
+        // for two empty blocks.
+        const auto bytes = [] (const juce::MemoryBlock& block)
+        { return std::vector<char> (block.begin(), block.end()); };
+        EXPECT_EQ (bytes (decoded), bytes (original)) << size;
     }
 }
 
