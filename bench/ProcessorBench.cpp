@@ -23,7 +23,6 @@
 #include <ctime>
 #include <algorithm>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -193,7 +192,7 @@ double soundingCopies (const HalvoSynthAudioProcessor& processor, int numNotes)
     int oscillators = 0;
     for (const auto* osc : { &shared.oscA, &shared.oscB, &shared.oscC })
         oscillators += osc->level > 0.0f ? 1 : 0;
-    return (double) numNotes * oscillators * std::clamp (shared.unisonCount, 1, 16);
+    return (double) numNotes * oscillators * std::clamp (shared.unisonCount, 1, UnisonEngine::maxVoices);
 }
 
 //==============================================================================
@@ -402,12 +401,11 @@ void unisonThroughProcessBlock (benchmark::State& state)
     bench::reportCopyCost (state, seconds, soundingCopies (host.get(), (int) notes.size()) * blockSize);
     bench::reportSpeedUp (state, "unisonThroughProcessBlock/" + std::to_string (unisonCount), vector, seconds);
 
-    static std::map<bool, double> unisonOneSeconds;
-    const double perBlock = seconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    const std::string unisonOne = std::string ("unisonThroughProcessBlock/1/") + (vector ? "vector" : "one copy");
     if (unisonCount == 1)
-        unisonOneSeconds[vector] = perBlock;
-    else if (const auto found = unisonOneSeconds.find (vector); found != unisonOneSeconds.end() && found->second > 0.0)
-        state.counters["x_unison1"] = perBlock / found->second;
+        bench::RunComparison::remember (unisonOne, state, seconds);
+    else
+        bench::RunComparison::report (state, unisonOne, seconds, "x_unison1", false);
 
     const auto& shared = host.get().getSharedState();
     if (shared.unisonCount != unisonCount || shared.oscA.warpMode != 1 || ! shared.oscA.useWavetable)

@@ -68,22 +68,49 @@ inline void reportCopyCost (benchmark::State& state, double loopCpuSeconds, doub
     state.counters["cycles/copy"] = seconds * timeStampTicksPerSecond();
 }
 
-/** Pairs the two paths of one benchmark case: the one-copy run records its seconds per
-    iteration under the case's name, and the vector run, registered after it, reports the
-    counter "speedup" against that. */
-inline void reportSpeedUp (benchmark::State& state, const std::string& caseName, bool vector, double loopCpuSeconds)
+/** Seconds per iteration of a benchmark's timed loop. */
+inline double secondsPerIteration (const benchmark::State& state, double loopCpuSeconds)
 {
-    static std::map<std::string, double> oneCopySeconds;
-    const double perIteration = loopCpuSeconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    return loopCpuSeconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+}
 
-    if (! vector)
+/** Compares runs of one benchmark binary: a reference run leaves its time per iteration under
+    a key, and a later run sets a counter to the later time over the reference's. */
+class RunComparison
+{
+public:
+    static void remember (const std::string& key, const benchmark::State& state, double loopCpuSeconds)
     {
-        oneCopySeconds[caseName] = perIteration;
-        return;
+        times()[key] = secondsPerIteration (state, loopCpuSeconds);
     }
 
-    if (const auto found = oneCopySeconds.find (caseName); found != oneCopySeconds.end() && perIteration > 0.0)
-        state.counters["speedup"] = found->second / perIteration;
+    /** Does nothing when no reference ran (filtered out, or failed). */
+    static void report (benchmark::State& state, const std::string& key, double loopCpuSeconds, const char* counter, bool inverted)
+    {
+        const auto found = times().find (key);
+        const double time = secondsPerIteration (state, loopCpuSeconds);
+        if (found == times().end() || found->second <= 0.0 || time <= 0.0)
+            return;
+
+        state.counters[counter] = inverted ? found->second / time : time / found->second;
+    }
+
+private:
+    static std::map<std::string, double>& times()
+    {
+        static std::map<std::string, double> remembered;
+        return remembered;
+    }
+};
+
+/** Pairs the two paths of one benchmark case: the one-copy run, registered first, is the
+    reference, and the vector run reports "speedup", the one-copy time over its own. */
+inline void reportSpeedUp (benchmark::State& state, const std::string& caseName, bool vector, double loopCpuSeconds)
+{
+    if (vector)
+        RunComparison::report (state, caseName, loopCpuSeconds, "speedup", true);
+    else
+        RunComparison::remember (caseName, state, loopCpuSeconds);
 }
 
 } // namespace halvo::bench

@@ -131,7 +131,7 @@ void UnisonEngine::renderBlockOneCopyAtATime (const float* phaseOffsets, float* 
 }
 
 template <typename Slots>
-void UnisonEngine::loadLanes (const Slots& slots) noexcept
+void UnisonEngine::loadLanes (const Slots& slots, UnisonLanes& lanes) const noexcept
 {
     for (int j = 0; j < UnisonLanes::maxLanes; ++j)
     {
@@ -146,7 +146,7 @@ void UnisonEngine::loadLanes (const Slots& slots) noexcept
 }
 
 template <typename Slots>
-void UnisonEngine::storePhases (Slots& slots) const noexcept
+void UnisonEngine::storePhases (const UnisonLanes& lanes, Slots& slots) const noexcept
 {
     for (int j = 0; j < unisonCount; ++j)
         slots[(size_t) j].phase = lanes.phase[(size_t) j];
@@ -182,17 +182,19 @@ void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* r
         return;
     }
 
+    // The slots stay the oscillator's state; the lanes are their vector layout for this block.
+    UnisonLanes lanes;
     if (tableMode)
-        loadLanes (tableSlots);
+        loadLanes (tableSlots, lanes);
     else
-        loadLanes (bankSlots);
+        loadLanes (bankSlots, lanes);
 
     unisonkernel::render (lanes, source, phaseOffsets, left, right, numSamples);
 
     if (tableMode)
-        storePhases (tableSlots);
+        storePhases (lanes, tableSlots);
     else
-        storePhases (bankSlots);
+        storePhases (lanes, bankSlots);
 }
 
 float UnisonEngine::warpPhase (float x, int mode, float amount) noexcept

@@ -259,13 +259,13 @@ private:
     void updatePanGains() noexcept;
     void renderBlockOneCopyAtATime (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
 
-    /** Copies the active slots' phases, increments and levels into the lanes, and the gains;
-        the lanes past the count are silent. */
+    /** The active slots' phases, increments and levels laid out as lanes, with the gains; the
+        lanes past the count are silent. */
     template <typename Slots>
-    void loadLanes (const Slots& slots) noexcept;
+    void loadLanes (const Slots& slots, UnisonLanes& lanes) const noexcept;
 
     template <typename Slots>
-    void storePhases (Slots& slots) const noexcept;
+    void storePhases (const UnisonLanes& lanes, Slots& slots) const noexcept;
 
     static inline std::atomic<RenderPath> chosenPath { RenderPath::vectorLanes };
 
@@ -286,8 +286,6 @@ private:
     float inverseNorm = 1.0f;
     int panGainsCount = -1;
     float panGainsWidth = -1.0f;
-
-    UnisonLanes lanes;
 };
 
 } // namespace halvo

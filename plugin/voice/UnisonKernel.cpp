@@ -13,9 +13,9 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "voice/TableOscillator.h"
 #include "voice/UnisonKernel.h"
 #include "wavetable/Wavetable.h"
 
@@ -132,9 +132,7 @@ namespace
     };
 
     /** Linear interpolation in one frame at each lane's level: index and fraction as the
-        scalar read point, the guard sample making index 2047 safe. A sample and its neighbour
-        are fetched together as one 64-bit element, which halves the gathers; a one-lane
-        target reads them one by one. */
+        scalar read point, the guard sample making index 2047 safe. */
     struct FrameRead
     {
         FloatTag d;
@@ -288,13 +286,10 @@ namespace
             {
                 float phase = lanes.phase[(size_t) copy];
                 const float increment = lanes.increment[(size_t) copy];
-                constexpr float cycle = (float) Wavetable::cycleLength;
                 for (int k = 0; k < n; ++k)
                 {
                     phases[k] = phase;
-                    phase += increment;
-                    if (phase >= cycle)
-                        phase -= cycle * std::trunc (phase * (1.0f / cycle));
+                    phase = TableOscillator::wrapPhase (phase + increment);
                 }
                 lanes.phase[(size_t) copy] = phase;
 
