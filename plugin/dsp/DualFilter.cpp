@@ -1,5 +1,7 @@
 #include "dsp/DualFilter.h"
 
+#include "dsp/FastMath.h"
+
 #include <cmath>
 
 namespace halvo
@@ -91,7 +93,7 @@ float DualFilter::processSample (float input) noexcept
     {
         // A blend of plain saturation (quieter signals get louder) and saturation normalised so
         // that a full-scale input stays at full scale.
-        const float saturated = std::tanh (driveGain * input);
+        const float saturated = fastmath::tanh (driveGain * input);
         x = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
                           params.drive * saturated + normalisedDriveWeight * saturated);
     }

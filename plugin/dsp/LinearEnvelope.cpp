@@ -59,54 +59,16 @@ void LinearEnvelope::reset() noexcept
     level = 0.0f;
 }
 
-float LinearEnvelope::step() noexcept
-{
-    switch (stage)
-    {
-        case attack:
-            level += attackRate;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = decay;
-            }
-            break;
-
-        case decay:
-            level -= decayRate;
-            if (sustainLevel >= level)
-            {
-                level = sustainLevel;
-                // With no sustain the note is over when the decay ends, held key or not.
-                stage = sustainLevel > 0.0f ? sustain : idle;
-            }
-            break;
-
-        case sustain:
-            level = sustainLevel;
-            break;
-
-        case release:
-            level -= releaseRate;
-            if (level <= 0.0f)
-            {
-                level = 0.0f;
-                stage = idle;
-            }
-            break;
-
-        default:
-            level = 0.0f;
-            break;
-    }
-
-    return level;
-}
-
 void LinearEnvelope::advance (int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
+    {
         step();
+        // Held at the sustain level or at rest, further steps leave the envelope as it is now:
+        // a mod envelope spends most of a long note there.
+        if (stage == sustain || stage == idle)
+            return;
+    }
 }
 
 } // namespace halvo

@@ -37,7 +37,7 @@ public:
     void reset() noexcept;
 
     /** Advances one sample and returns the new level. */
-    float step() noexcept;
+    inline float step() noexcept;
 
     /** Advances several samples. */
     void advance (int numSamples) noexcept;
@@ -64,5 +64,50 @@ private:
     float decayRate = 0.0f;
     float releaseRate = 0.0f;
 };
+
+// Inline: the voice takes a step on every sample.
+inline float LinearEnvelope::step() noexcept
+{
+    switch (stage)
+    {
+        case attack:
+            level += attackRate;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = decay;
+            }
+            break;
+
+        case decay:
+            level -= decayRate;
+            if (sustainLevel >= level)
+            {
+                level = sustainLevel;
+                // With no sustain the note is over when the decay ends, held key or not.
+                stage = sustainLevel > 0.0f ? sustain : idle;
+            }
+            break;
+
+        case sustain:
+            level = sustainLevel;
+            break;
+
+        case release:
+            level -= releaseRate;
+            if (level <= 0.0f)
+            {
+                level = 0.0f;
+                stage = idle;
+            }
+            break;
+
+        default:
+            level = 0.0f;
+            break;
+    }
+
+    return level;
+}
 
 } // namespace halvo

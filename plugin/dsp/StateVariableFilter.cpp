@@ -80,31 +80,6 @@ void StateVariableFilter::updateCoefficients (float cutoffHz, float resonance) n
     lastResonance = resonance;
 }
 
-float StateVariableFilter::processSample (float x) noexcept
-{
-    const float cutoff = cutoffRamp.getNextValue();
-    const float resonance = resonanceRamp.getNextValue();
-
-    // The tangent and the division are only paid while a ramp is moving.
-    if (cutoff != lastCutoff || resonance != lastResonance)
-        updateCoefficients (cutoff, resonance);
-
-    const float t = x - ic2;
-    const float bp = a1 * ic1 + a2 * t;
-    const float lp = ic2 + a2 * ic1 + a3 * t;
-    ic1 = 2.0f * bp - ic1;
-    ic2 = 2.0f * lp - ic2;
-
-    switch (mode)
-    {
-        case FilterMode::High:  return x - k * bp - lp;
-        case FilterMode::Band:  return bp;
-        case FilterMode::Notch: return x - k * bp;
-        case FilterMode::Low:
-        default:                return lp;
-    }
-}
-
 float StateVariableFilter::magnitudeResponse (FilterMode mode, float cutoffHz, float resonance,
                                               float frequencyHz, double sampleRate) noexcept
 {

@@ -39,7 +39,7 @@ public:
         the next sample and the integrators are cleared. */
     void startFromTargets() noexcept;
 
-    float processSample (float x) noexcept;
+    inline float processSample (float x) noexcept;
 
     /** The exact magnitude (linear) of one stage at a frequency, as the stage would filter it.
         Gives 0 for a frequency that is not finite or not positive, or a rate of 0 or below. */
@@ -62,5 +62,31 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> resonanceRamp { 0.0f };
     float lastCutoff = -1.0f, lastResonance = -1.0f;
 };
+
+// Inline: every voice runs up to four of these on every sample.
+inline float StateVariableFilter::processSample (float x) noexcept
+{
+    const float cutoff = cutoffRamp.getNextValue();
+    const float resonance = resonanceRamp.getNextValue();
+
+    // The tangent and the division are only paid while a ramp is moving.
+    if (cutoff != lastCutoff || resonance != lastResonance)
+        updateCoefficients (cutoff, resonance);
+
+    const float t = x - ic2;
+    const float bp = a1 * ic1 + a2 * t;
+    const float lp = ic2 + a2 * ic1 + a3 * t;
+    ic1 = 2.0f * bp - ic1;
+    ic2 = 2.0f * lp - ic2;
+
+    switch (mode)
+    {
+        case FilterMode::High:  return x - k * bp - lp;
+        case FilterMode::Band:  return bp;
+        case FilterMode::Notch: return x - k * bp;
+        case FilterMode::Low:
+        default:                return lp;
+    }
+}
 
 } // namespace halvo

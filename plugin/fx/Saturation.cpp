@@ -1,7 +1,9 @@
 #include "fx/Saturation.h"
 
+#include "dsp/VectorMath.h"
 #include "fx/EffectMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace halvo
@@ -16,10 +18,14 @@ void Saturation::setParameters (float newDrive, float newMix) noexcept
 
 void Saturation::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    fx::shapeEverySample (buffer, numSamples, mix, [this] (float x)
-    {
-        return fx::blend (x, std::tanh (drive * x) / driveNormaliser, mix);
-    });
+    if (mix <= fx::inaudibleMix)
+        return;
+
+    // tanh (drive x) / tanh (drive) blended in at the mix, several samples at a time: it runs over
+    // every output sample, where the library's tanh was a tenth of a whole chord's cost.
+    const int n = std::min (numSamples, buffer.getNumSamples());
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        vectormath::saturate (buffer.getWritePointer (channel), n, drive, 1.0f / driveNormaliser, mix);
 }
 
 } // namespace halvo

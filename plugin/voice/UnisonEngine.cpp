@@ -189,6 +189,7 @@ void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* r
     else
         loadLanes (bankSlots, lanes);
 
+    blendedFrames.apply (source, lanes, numSamples);
     unisonkernel::render (lanes, source, phaseOffsets, left, right, numSamples);
 
     if (tableMode)

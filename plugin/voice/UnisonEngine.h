@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voice/BlendedFrames.h"
 #include "voice/TableOscillator.h"
 #include "voice/UnisonKernel.h"
 #include "wavetable/MorphTable.h"
@@ -109,8 +110,25 @@ public:
     /** Moves every copy on by numSamples, exactly as renderBlock would, without reading. */
     void advanceSilently (int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            advanceSilently();
+        // Copy by copy with the phase held in a register: the very steps of sample by sample,
+        // without a round trip through memory for every copy's every sample.
+        const auto advanceCopy = [numSamples] (auto& slot) noexcept
+        {
+            if (slot.table == nullptr)
+                return;
+            float phase = slot.phase;
+            for (int i = 0; i < numSamples; ++i)
+                phase = TableOscillator::wrapPhase (phase + slot.increment);
+            slot.phase = phase;
+        };
+
+        for (int j = 0; j < unisonCount; ++j)
+        {
+            if (tableMode)
+                advanceCopy (tableSlots[(size_t) j]);
+            else
+                advanceCopy (bankSlots[(size_t) j]);
+        }
     }
 
     /** Moves every copy on by one sample exactly as processSample would, without reading a
@@ -278,6 +296,7 @@ private:
     float warpAmount = 0.0f;
     std::array<TableSlot, maxVoices> tableSlots {};
     std::array<TableOscillator, maxVoices> bankSlots {};
+    BlendedFrames blendedFrames;
 
     // Constant-power pan gains and the 1/sqrt(n) scale depend only on the count and the width,
     // so they are computed when those change rather than per sample.

@@ -43,8 +43,10 @@ namespace
 
     /** x^e for x in [0, 1) and e >= 1, as 2^(e log2 x), to within a few ulps of the library's
         pow. It is lighter than a general pow: no negative, infinite or huge arguments can reach
-        it, and a result below the smallest normal float is 0. */
-    FloatVec powerOfUnit (FloatTag d, FloatVec x, float exponent) noexcept
+        it, and a result below the smallest normal float is 0. Its polynomials are evaluated in
+        pairs (Estrin's scheme) rather than term by term, which shortens the chain of operations
+        each result waits on: measured faster than term by term. */
+    HWY_INLINE FloatVec powerOfUnit (FloatTag d, FloatVec x, float exponent) noexcept
     {
         const IntTag di;
 
@@ -59,26 +61,27 @@ namespace
         const auto f = hn::Sub (m, hn::Set (d, 1.0f));
         const auto s = hn::Div (f, hn::Add (f, hn::Set (d, 2.0f)));
         const auto s2 = hn::Mul (s, s);
-        auto series = hn::MulAdd (s2, hn::Set (d, 1.0f / 9.0f), hn::Set (d, 1.0f / 7.0f));
-        series = hn::MulAdd (s2, series, hn::Set (d, 1.0f / 5.0f));
-        series = hn::MulAdd (s2, series, hn::Set (d, 1.0f / 3.0f));
+        const auto s4 = hn::Mul (s2, s2);
+        const auto series = hn::MulAdd (s4, hn::MulAdd (s2, hn::Set (d, 1.0f / 9.0f), hn::Set (d, 1.0f / 7.0f)),
+                                        hn::MulAdd (s2, hn::Set (d, 1.0f / 5.0f), hn::Set (d, 1.0f / 3.0f)));
         const auto twoS = hn::Add (s, s);
         const auto lnM = hn::MulAdd (hn::Mul (twoS, s2), series, twoS);
 
+        // e log2 x, with the exponent folded into the constants.
         constexpr float log2e = 1.44269504088896341f;
-        const auto log2X = hn::MulAdd (lnM, hn::Set (d, log2e), hn::ConvertTo (d, k));
-        const auto y = hn::Mul (log2X, hn::Set (d, exponent));
+        const auto y = hn::MulAdd (lnM, hn::Set (d, log2e * exponent), hn::Mul (hn::ConvertTo (d, k), hn::Set (d, exponent)));
 
-        // 2^y = 2^n e^(r ln 2) with n the nearest whole number and |r ln 2| <= 0.347.
+        // 2^y = 2^n e^u with n the nearest whole number and |u| <= 0.347: six terms leave an
+        // error of u^7 / 7!, about 1e-7.
         const auto n = hn::Round (y);
         const auto u = hn::Mul (hn::Sub (y, n), hn::Set (d, 0.69314718055994531f));
-        auto p = hn::MulAdd (u, hn::Set (d, 1.0f / 5040.0f), hn::Set (d, 1.0f / 720.0f));
-        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 120.0f));
-        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 24.0f));
-        p = hn::MulAdd (u, p, hn::Set (d, 1.0f / 6.0f));
-        p = hn::MulAdd (u, p, hn::Set (d, 0.5f));
-        p = hn::MulAdd (u, p, hn::Set (d, 1.0f));
-        p = hn::MulAdd (u, p, hn::Set (d, 1.0f));
+        const auto u2 = hn::Mul (u, u);
+        const auto u4 = hn::Mul (u2, u2);
+        const auto low = hn::MulAdd (u2, hn::MulAdd (u, hn::Set (d, 1.0f / 6.0f), hn::Set (d, 0.5f)),
+                                     hn::Add (u, hn::Set (d, 1.0f)));
+        const auto high = hn::MulAdd (u2, hn::Set (d, 1.0f / 720.0f),
+                                      hn::MulAdd (u, hn::Set (d, 1.0f / 120.0f), hn::Set (d, 1.0f / 24.0f)));
+        const auto p = hn::MulAdd (u4, high, low);
 
         const auto whole = hn::ConvertTo (di, n);
         const auto scale = hn::BitCast (d, hn::ShiftLeft<23> (hn::Add (whole, hn::Set (di, 127))));
@@ -141,13 +144,15 @@ namespace
         FloatVec operator() (const float* level0, hn::Vec<IntTag> index, FloatVec fraction) const noexcept
         {
             FloatVec current, next;
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_SCALAR || (HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3)
+            // AVX-512's gathers beat sixteen plain loads by a quarter (measured on an Intel Xeon
+            // with AVX-512; two 64-bit gathers of pairs cost the same as these two).
             current = hn::GatherIndex (d, level0, index);
             next = hn::GatherIndex (d, level0 + 1, index);
 #else
             // Each lane's sample and its neighbour are loaded together as one 64-bit word, by
-            // plain loads: on the AMD EPYC (Zen) this was measured on, they beat its gather
-            // instructions by an eighth.
+            // plain loads: on the AMD EPYC (Zen, AVX2) this was measured on, they beat its
+            // gather instructions by an eighth.
             const hn::Repartition<uint64_t, FloatTag> pairs;
             constexpr int maxLanes = UnisonLanes::maxLanes;
             alignas (64) int32_t indices[maxLanes];
@@ -357,6 +362,22 @@ void RenderUnison (UnisonLanes& lanes, const UnisonReadSource& source, const flo
     }
 }
 
+void BlendFrames (const float* first, const float* second, float weight, float* out, int count)
+{
+    const FloatTag d;
+    const int width = (int) hn::Lanes (d);
+    const auto w = hn::Set (d, weight);
+    int i = 0;
+    for (; i + width <= count; i += width)
+    {
+        const auto a = hn::LoadU (d, first + i);
+        const auto b = hn::LoadU (d, second + i);
+        hn::StoreU (hn::MulAdd (hn::Sub (b, a), w, a), d, out + i);
+    }
+    for (; i < count; ++i)
+        out[i] = first[i] + (second[i] - first[i]) * weight;
+}
+
 const char* InstructionSetName()
 {
     return hwy::TargetName (HWY_TARGET);
@@ -370,6 +391,7 @@ HWY_AFTER_NAMESPACE();
 namespace halvo
 {
 HWY_EXPORT (RenderUnison);
+HWY_EXPORT (BlendFrames);
 HWY_EXPORT (InstructionSetName);
 
 namespace unisonkernel
@@ -378,6 +400,14 @@ namespace unisonkernel
                  float* left, float* right, int numSamples) noexcept
     {
         HWY_DYNAMIC_DISPATCH (RenderUnison) (lanes, source, phaseOffsets, left, right, numSamples);
+    }
+
+    void blendFrames (const float* first, const float* second, float weight, float* out, int count) noexcept
+    {
+        if (weight >= 1.0f)
+            std::copy (second, second + count, out);
+        else
+            HWY_DYNAMIC_DISPATCH (BlendFrames) (first, second, weight, out, count);
     }
 
     const char* instructionSetName() noexcept

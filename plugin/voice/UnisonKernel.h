@@ -40,6 +40,11 @@ namespace unisonkernel
     void render (UnisonLanes& lanes, const UnisonReadSource& source, const float* phaseOffsets,
                  float* left, float* right, int numSamples) noexcept;
 
+    /** out[i] = first[i] + (second[i] - first[i]) * weight for count samples: two frames blended
+        once, ahead of many reads, as render blends them read by read (a weight of 1 is exactly
+        the second frame). */
+    void blendFrames (const float* first, const float* second, float weight, float* out, int count) noexcept;
+
     /** The instruction set render uses on this machine, e.g. "AVX2". */
     const char* instructionSetName() noexcept;
 } // namespace unisonkernel

@@ -110,4 +110,48 @@ TEST (LinearEnvelope, RatesFollowParameterChangesAndClampTheSustain)
     EXPECT_FLOAT_EQ (envelope.getAttackRate(), 1.0f);
 }
 
+TEST (LinearEnvelope, AdvancingABlockEndsWhereItsStepsWould)
+{
+    // Through every stage, in blocks of uneven length: a held note whose sustain is turned mid
+    // note, its release, and a note without sustain that ends in its decay.
+    struct Case { float sustain; float sustainLater; };
+    for (const auto c : { Case { 0.6f, 0.3f }, Case { 0.0f, 0.0f }, Case { 1.0f, 0.5f } })
+    {
+        LinearEnvelope byBlocks, bySteps;
+        for (auto* envelope : { &byBlocks, &bySteps })
+        {
+            envelope->setSampleRate (48000.0);
+            envelope->setParameters (0.002f, 0.003f, c.sustain, 0.004f);
+            envelope->noteOn();
+        }
+
+        int done = 0;
+        bool turned = false, released = false;
+        for (int length = 1; done < 2000; length = length * 3 % 97 + 1)
+        {
+            if (done >= 600 && ! turned)
+            {
+                for (auto* envelope : { &byBlocks, &bySteps })
+                    envelope->setParameters (0.002f, 0.003f, c.sustainLater, 0.004f);
+                turned = true;
+            }
+            if (done >= 1200 && ! released)
+            {
+                for (auto* envelope : { &byBlocks, &bySteps })
+                    envelope->noteOff();
+                released = true;
+            }
+
+            byBlocks.advance (length);
+            for (int i = 0; i < length; ++i)
+                bySteps.step();
+            done += length;
+
+            ASSERT_EQ (byBlocks.getStage(), bySteps.getStage()) << "sustain " << c.sustain << ", after " << done;
+            ASSERT_EQ (byBlocks.getLevel(), bySteps.getLevel()) << "sustain " << c.sustain << ", after " << done;
+        }
+        EXPECT_TRUE (byBlocks.isIdle());
+    }
+}
+
 } // namespace

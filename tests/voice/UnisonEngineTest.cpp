@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -198,9 +199,15 @@ TEST (UnisonEngine, AnOscillatorAdvancedSilentlyComesBackInPhase)
         skipped.setFrequency (331.7);
 
         for (int i = 0; i < 9001; ++i)
-        {
             heard.processSample (0.0f);
+        // A sample at a time and a block at a time, in blocks of uneven length.
+        for (int i = 0; i < 1000; ++i)
             skipped.advanceSilently();
+        for (int done = 1000, length = 1; done < 9001; length = length * 3 % 97 + 1)
+        {
+            const int n = std::min (length, 9001 - done);
+            skipped.advanceSilently (n);
+            done += n;
         }
 
         for (int i = 0; i < 64; ++i)
