@@ -229,6 +229,30 @@ namespace
         return hn::IfThenElse (hn::Ge (moved, cycleV), wrapped, moved);
     }
 
+    /** The sums of the lanes of left and right, reduced together so that they share their
+        shuffles: half as many as two reductions of their own, which every sample pays. */
+    HWY_INLINE void sumBothChannels (FloatTag d, FloatVec left, FloatVec right, float& sumLeft, float& sumRight) noexcept
+    {
+#if HWY_TARGET == HWY_SCALAR
+        (void) d;
+        sumLeft = hn::GetLane (left);
+        sumRight = hn::GetLane (right);
+#else
+        // Left's lanes folded into the lower half, right's into the upper.
+        auto folded = hn::Add (hn::ConcatLowerLower (d, right, left), hn::ConcatUpperUpper (d, right, left));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+        // A 512-bit half holds two 128-bit blocks: add each to the other.
+        alignas (64) static constexpr int32_t swapBlocks[16] = { 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11 };
+        folded = hn::Add (folded, hn::TableLookupLanes (folded, hn::SetTableIndices (d, swapBlocks)));
+#endif
+        if constexpr (hn::MaxLanes (d) > 4)
+            folded = hn::Add (folded, hn::Shuffle1032 (folded));
+        folded = hn::Add (folded, hn::Shuffle2301 (folded));
+        sumLeft = hn::GetLane (folded);
+        sumRight = hn::GetLane (hn::UpperHalf (hn::Half<FloatTag>(), folded));
+#endif
+    }
+
     /** Copies side by side, a sample at a time: the lanes hold the copies. */
     template <typename Reader>
     void renderAcrossCopies (const Reader& reader, UnisonLanes& lanes, int copies, const float* phaseOffsets,
@@ -255,8 +279,7 @@ namespace
                 hn::Store (wrapPhases (d, moved), d, lanes.phase.data() + lane);
             }
 
-            left[i] = hn::GetLane (hn::SumOfLanes (d, sumLeft));
-            right[i] = hn::GetLane (hn::SumOfLanes (d, sumRight));
+            sumBothChannels (d, sumLeft, sumRight, left[i], right[i]);
         }
     }
 
