@@ -1,7 +1,5 @@
 #include "dsp/DualFilter.h"
 
-#include "dsp/FastMath.h"
-
 #include <cmath>
 
 namespace halvo
@@ -9,13 +7,8 @@ namespace halvo
 
 namespace
 {
-    // Below this a mix or a drive is inaudible, and skipping the work keeps the signal bit-exact.
-    constexpr float inaudibleAmount = 1.0e-4f;
-
     // The 24 dB chain would peak twice as hard as one stage; the first stage takes half the resonance.
     constexpr float firstOfTwoStagesResonanceScale = 0.5f;
-
-    constexpr float maximumDrivenLevel = 2.0f;
 } // namespace
 
 //==============================================================================
@@ -77,35 +70,6 @@ void DualFilter::startFromTargets() noexcept
         stage.startFromTargets();
 }
 
-bool DualFilter::isBypassed() const noexcept
-{
-    return ! params.enabled || params.mix <= inaudibleAmount;
-}
-
-float DualFilter::processSample (float input) noexcept
-{
-    if (isBypassed())
-        return input;
-
-    float x = input;
-
-    if (params.drive > inaudibleAmount)
-    {
-        // A blend of plain saturation (quieter signals get louder) and saturation normalised so
-        // that a full-scale input stays at full scale.
-        const float saturated = fastmath::tanh (driveGain * input);
-        x = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
-                          params.drive * saturated + normalisedDriveWeight * saturated);
-    }
-
-    const int activeStages = std::min (stageCount, (int) stages.size());
-    for (int i = 0; i < activeStages; ++i)
-        x = stages[(size_t) i].processSample (x);
-
-    // The dry part is the undriven input, so the mix also blends the drive in.
-    return (1.0f - params.mix) * input + params.mix * x;
-}
-
 //==============================================================================
 void FilterSection::prepare (double sampleRate) noexcept
 {
@@ -128,17 +92,6 @@ void FilterSection::startNote() noexcept
 {
     filter1.startFromTargets();
     filter2.startFromTargets();
-}
-
-float FilterSection::processSample (float mid) noexcept
-{
-    const float y1 = filter1.processSample (mid);
-
-    // A bypassed filter 2 returns its input, which gives y1 in series and the plain mid in parallel.
-    if (routing == 1)
-        return (y1 + filter2.processSample (mid)) * 0.5f;
-
-    return filter2.processSample (y1);
 }
 
 float FilterSection::keyFrequency (float note, float bendSemitones) noexcept

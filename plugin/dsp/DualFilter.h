@@ -1,8 +1,10 @@
 #pragma once
 
 #include "blockstate/VoiceSharedState.h"
+#include "dsp/FastMath.h"
 #include "dsp/StateVariableFilter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace halvo
@@ -14,6 +16,11 @@ struct DualFilter
 {
     /** The note frequency at which key tracking leaves the cutoff unchanged (C3). */
     static constexpr float keyTrackReference = 130.81f;
+
+    /** Below this a mix or a drive is inaudible, and skipping the work keeps the signal bit-exact. */
+    static constexpr float inaudibleAmount = 1.0e-4f;
+
+    static constexpr float maximumDrivenLevel = 2.0f;
 
     std::array<StateVariableFilter, 2> stages;
     int stageCount = 1;
@@ -74,5 +81,46 @@ private:
     DualFilter filter1, filter2;
     int routing = 0;
 };
+
+// Inline, as the stages are: the voice runs the whole chain on every sample.
+inline bool DualFilter::isBypassed() const noexcept
+{
+    return ! params.enabled || params.mix <= inaudibleAmount;
+}
+
+inline float DualFilter::processSample (float input) noexcept
+{
+    if (isBypassed())
+        return input;
+
+    float x = input;
+
+    if (params.drive > inaudibleAmount)
+    {
+        // A blend of plain saturation (quieter signals get louder) and saturation normalised so
+        // that a full-scale input stays at full scale.
+        const float saturated = fastmath::tanh (driveGain * input);
+        x = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
+                          params.drive * saturated + normalisedDriveWeight * saturated);
+    }
+
+    const int activeStages = std::min (stageCount, (int) stages.size());
+    for (int i = 0; i < activeStages; ++i)
+        x = stages[(size_t) i].processSample (x);
+
+    // The dry part is the undriven input, so the mix also blends the drive in.
+    return (1.0f - params.mix) * input + params.mix * x;
+}
+
+inline float FilterSection::processSample (float mid) noexcept
+{
+    const float y1 = filter1.processSample (mid);
+
+    // A bypassed filter 2 returns its input, which gives y1 in series and the plain mid in parallel.
+    if (routing == 1)
+        return (y1 + filter2.processSample (mid)) * 0.5f;
+
+    return filter2.processSample (y1);
+}
 
 } // namespace halvo

@@ -1,5 +1,7 @@
 #include "engine/OutputStage.h"
 
+#include "dsp/FastMath.h"
+
 #include <cmath>
 
 namespace halvo::output
@@ -37,7 +39,7 @@ float softClipSample (float x) noexcept
         return x;
 
     constexpr float headroom = 1.0f - softClipThreshold; // 0.0199999809 in single precision
-    const float bent = softClipThreshold + headroom * std::tanh (magnitude - softClipThreshold);
+    const float bent = softClipThreshold + headroom * fastmath::tanh (magnitude - softClipThreshold);
     return x < 0.0f ? -bent : bent;
 }
 

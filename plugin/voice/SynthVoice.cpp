@@ -3,6 +3,7 @@
 #include "capture/CaptureEngine.h"
 #include "modulation/LFO.h"
 #include "voice/SynthSound.h"
+#include "voice/UnisonKernel.h"
 #include "wavetable/WavetableBank.h"
 #include "wavetable/WavetableLibrary.h"
 
@@ -443,7 +444,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     // The oscillators render a chunk at a time, their unison copies side by side; everything
     // after them runs sample by sample.
     constexpr int chunkLength = 64;
-    std::array<float, chunkLength> aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {};
+    std::array<float, chunkLength> aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {}, subChunk {};
 
     const auto renderOscillator = [] (UnisonEngine& osc, bool heard, const float* phaseOffsets,
                                       float* oscLeftOut, float* oscRightOut, int length) noexcept
@@ -471,12 +472,17 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
                 fm[(size_t) i] = (bLeft[(size_t) i] + bRight[(size_t) i]) * 0.5f * fmDepth;
         renderOscillator (oscA, renderA, modulated ? fm.data() : nullptr, aLeft.data(), aRight.data(), length);
         renderOscillator (oscC, renderC, nullptr, cLeft.data(), cRight.data(), length);
+        if (renderSub)
+            unisonkernel::renderSingle (sub, subChunk.data(), length);
+        else
+            for (int k = 0; k < length; ++k)
+                sub.advance();
 
         for (int k = 0; k < length; ++k)
         {
             const auto n = (size_t) k;
             const int i = chunkStart + k;
-            const float subSample = renderSub ? sub.next() : (sub.advance(), 0.0f);
+            const float subSample = renderSub ? subChunk[n] : 0.0f;
             const float noiseSample = renderNoise ? 2.0f * noise.nextFloat() - 1.0f : 0.0f;
             const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
 

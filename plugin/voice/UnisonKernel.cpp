@@ -425,6 +425,31 @@ namespace unisonkernel
         HWY_DYNAMIC_DISPATCH (RenderUnison) (lanes, source, phaseOffsets, left, right, numSamples);
     }
 
+    void renderSingle (TableOscillator& oscillator, float* out, int numSamples) noexcept
+    {
+        if (oscillator.table == nullptr)
+        {
+            std::fill (out, out + numSamples, 0.0f);
+            return;
+        }
+
+        UnisonLanes lanes;
+        lanes.phase[0] = oscillator.phase;
+        lanes.increment[0] = oscillator.increment;
+        lanes.levelOffset[0] = std::clamp (oscillator.level, 0, Wavetable::numLevels - 1) * Wavetable::storedLength;
+        lanes.gainLeft[0] = 1.0f;
+
+        UnisonReadSource source;
+        source.first = oscillator.table->getLevel (0);
+
+        // The right channel has a gain of 0; it is written somewhere and dropped.
+        constexpr int chunk = 64;
+        float unused[chunk];
+        for (int start = 0; start < numSamples; start += chunk)
+            render (lanes, source, nullptr, out + start, unused, std::min (chunk, numSamples - start));
+        oscillator.phase = lanes.phase[0];
+    }
+
     void blendFrames (const float* first, const float* second, float weight, float* out, int count) noexcept
     {
         if (weight >= 1.0f)

@@ -6,6 +6,8 @@
 namespace halvo
 {
 
+struct TableOscillator;
+
 /** The unison copies of one oscillator laid out lane by lane, so that a vector register holds
     the same field of several copies: the vector renderer reads a block of samples for all of
     them at once. Lanes past the copy count must have gains of 0; they are computed and dropped. */
@@ -44,6 +46,11 @@ namespace unisonkernel
         once, ahead of many reads, as render blends them read by read (a weight of 1 is exactly
         the second frame). */
     void blendFrames (const float* first, const float* second, float weight, float* out, int count) noexcept;
+
+    /** numSamples samples of one table oscillator into out, moving its phase on exactly as
+        sample by sample: the lanes hold consecutive samples. A missing table gives silence and
+        leaves the phase where it is. */
+    void renderSingle (TableOscillator& oscillator, float* out, int numSamples) noexcept;
 
     /** The instruction set render uses on this machine, e.g. "AVX2". */
     const char* instructionSetName() noexcept;

@@ -169,4 +169,39 @@ TEST (UnisonVectorPath, SoundsTheSameOnEveryInstructionSetTheMachineHas)
     hwy::SetSupportedTargetsForTest (0);
 }
 
+TEST (UnisonVectorPath, ASingleTableOscillatorSoundsAsItsSampleBySampleReads)
+{
+    // The sub oscillator's way through the lanes: longer than one chunk, high and low levels.
+    const auto& tables = SharedWavetables::instance();
+    for (const double frequency : { 27.5, 440.0, 7040.0 })
+    {
+        halvo::TableOscillator bySamples, inLanes;
+        for (auto* oscillator : { &bySamples, &inLanes })
+        {
+            oscillator->table = &tables.bank.get (halvo::WaveShape::Saw);
+            oscillator->sampleRate = sampleRate;
+            oscillator->phase = 1234.5f;
+            oscillator->setFrequency (frequency);
+        }
+
+        std::vector<float> expected (150), rendered (150);
+        for (auto& sample : expected)
+            sample = bySamples.next();
+        halvo::unisonkernel::renderSingle (inLanes, rendered.data(), 150);
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (rendered[i], expected[i], 1.0e-5f) << frequency << " Hz, sample " << i;
+        EXPECT_EQ (inLanes.phase, bySamples.phase) << frequency << " Hz";
+    }
+
+    // Without a table: silence, and the phase stands still as it does sample by sample.
+    halvo::TableOscillator silent;
+    silent.phase = 100.0f;
+    silent.increment = 5.0f;
+    std::vector<float> rendered (10, 1.0f);
+    halvo::unisonkernel::renderSingle (silent, rendered.data(), 10);
+    EXPECT_EQ (rendered, std::vector<float> (10, 0.0f));
+    EXPECT_EQ (silent.phase, 100.0f);
+}
+
 } // namespace
