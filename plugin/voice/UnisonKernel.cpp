@@ -56,14 +56,13 @@ namespace
         const auto k = hn::Sub (hn::ShiftRight<23> (bits), hn::Set (di, 127));
         const auto m = hn::BitCast (d, hn::Add (hn::And (bits, hn::Set (di, 0x7fffff)), hn::Set (di, sqrtHalfBits)));
 
-        // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: four terms reach float
-        // precision.
+        // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: the terms up to s^7 / 7
+        // leave an error of 2 s^9 / 9, below 3e-8.
         const auto f = hn::Sub (m, hn::Set (d, 1.0f));
         const auto s = hn::Div (f, hn::Add (f, hn::Set (d, 2.0f)));
         const auto s2 = hn::Mul (s, s);
         const auto s4 = hn::Mul (s2, s2);
-        const auto series = hn::MulAdd (s4, hn::MulAdd (s2, hn::Set (d, 1.0f / 9.0f), hn::Set (d, 1.0f / 7.0f)),
-                                        hn::MulAdd (s2, hn::Set (d, 1.0f / 5.0f), hn::Set (d, 1.0f / 3.0f)));
+        const auto series = hn::MulAdd (s4, hn::Set (d, 1.0f / 7.0f), hn::MulAdd (s2, hn::Set (d, 1.0f / 5.0f), hn::Set (d, 1.0f / 3.0f)));
         const auto twoS = hn::Add (s, s);
         const auto lnM = hn::MulAdd (hn::Mul (twoS, s2), series, twoS);
 
@@ -72,8 +71,11 @@ namespace
         const auto y = hn::MulAdd (lnM, hn::Set (d, log2e * exponent), hn::Mul (hn::ConvertTo (d, k), hn::Set (d, exponent)));
 
         // 2^y = 2^n e^u with n the nearest whole number and |u| <= 0.347: six terms leave an
-        // error of u^7 / 7!, about 1e-7.
-        const auto n = hn::Round (y);
+        // error of u^7 / 7!, about 1e-7. Adding 1.5 * 2^23 rounds y to the nearest whole number,
+        // ties to even as a rounding instruction does, and leaves that number in the low bits.
+        constexpr float roundingShift = 12582912.0f;
+        const auto shifted = hn::Add (y, hn::Set (d, roundingShift));
+        const auto n = hn::Sub (shifted, hn::Set (d, roundingShift));
         const auto u = hn::Mul (hn::Sub (y, n), hn::Set (d, 0.69314718055994531f));
         const auto u2 = hn::Mul (u, u);
         const auto u4 = hn::Mul (u2, u2);
@@ -83,7 +85,7 @@ namespace
                                       hn::MulAdd (u, hn::Set (d, 1.0f / 120.0f), hn::Set (d, 1.0f / 24.0f)));
         const auto p = hn::MulAdd (u4, high, low);
 
-        const auto whole = hn::ConvertTo (di, n);
+        const auto whole = hn::Sub (hn::BitCast (di, shifted), hn::BitCast (di, hn::Set (d, roundingShift)));
         const auto scale = hn::BitCast (d, hn::ShiftLeft<23> (hn::Add (whole, hn::Set (di, 127))));
         const auto tooSmall = hn::Or (hn::Lt (n, hn::Set (d, -126.0f)), hn::Le (x, hn::Zero (d)));
         return hn::IfThenZeroElse (tooSmall, hn::Mul (p, scale));
@@ -220,13 +222,20 @@ namespace
     };
 
     /** The scalar loop's wrap: past the end of the cycle, whole cycles are taken away. Dividing by
-        2048 is exact, so multiplying by its inverse gives the same whole number. */
-    FloatVec wrapPhases (FloatTag d, FloatVec moved) noexcept
+        2048 is exact, so multiplying by its inverse gives the same whole number. Below two
+        cycles that whole number is 1 and the wrap is one exact subtraction: the phases are
+        carried from sample to sample, so the wrap's length is what every sample waits for. */
+    HWY_INLINE FloatVec wrapPhases (FloatTag d, FloatVec moved) noexcept
     {
         constexpr float cycle = (float) Wavetable::cycleLength;
         const auto cycleV = hn::Set (d, cycle);
+        const auto pastTheEnd = hn::Ge (moved, cycleV);
+        if (HWY_LIKELY (hn::AllTrue (d, hn::Lt (moved, hn::Set (d, 2.0f * cycle)))))
+            return hn::IfThenElse (pastTheEnd, hn::Sub (moved, cycleV), moved);
+
+        // An increment of a cycle or more: a pitch above the sample rate.
         const auto wrapped = hn::Sub (moved, hn::Mul (cycleV, hn::Trunc (hn::Mul (moved, hn::Set (d, 1.0f / cycle)))));
-        return hn::IfThenElse (hn::Ge (moved, cycleV), wrapped, moved);
+        return hn::IfThenElse (pastTheEnd, wrapped, moved);
     }
 
     /** The sums of the lanes of left and right, reduced together so that they share their
@@ -262,6 +271,25 @@ namespace
         const IntTag di;
         const int width = (int) hn::Lanes (d);
         const int laneCount = ((copies + width - 1) / width) * width;
+
+        if (laneCount == width)
+        {
+            // One vector holds every copy: its phases stay in a register from sample to sample.
+            auto phase = hn::Load (d, lanes.phase.data());
+            const auto increment = hn::Load (d, lanes.increment.data());
+            const auto levelOffset = hn::Load (di, lanes.levelOffset.data());
+            const auto gainLeft = hn::Load (d, lanes.gainLeft.data());
+            const auto gainRight = hn::Load (d, lanes.gainRight.data());
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto offset = hn::Set (d, phaseOffsets != nullptr ? phaseOffsets[i] : 0.0f);
+                const auto sample = reader (phase, offset, levelOffset);
+                sumBothChannels (d, hn::Mul (sample, gainLeft), hn::Mul (sample, gainRight), left[i], right[i]);
+                phase = wrapPhases (d, hn::Add (phase, increment));
+            }
+            hn::Store (phase, d, lanes.phase.data());
+            return;
+        }
 
         for (int i = 0; i < numSamples; ++i)
         {
