@@ -30,23 +30,29 @@ inline float blend (float x, float y, float mix) noexcept
     return x + (y - x) * mix;
 }
 
-/** Runs a memoryless curve over every sample of every channel and blends it in at the mix.
-    Below an audible mix the buffer is left untouched. */
-template <typename Buffer, typename Curve>
-void shapeEverySample (Buffer& buffer, int numSamples, float mix, Curve&& curve) noexcept
+/** Hands each channel's first numSamples samples (at most the buffer's) to process (samples,
+    count). Below an audible mix the buffer is left untouched. */
+template <typename Buffer, typename Process>
+void processEveryChannel (Buffer& buffer, int numSamples, float mix, Process&& process) noexcept
 {
     if (mix <= inaudibleMix)
         return;
 
     const int n = std::min (numSamples, buffer.getNumSamples());
-
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
+        process (buffer.getWritePointer (channel), n);
+}
 
+/** Runs a memoryless curve over every sample of every channel; the curve blends itself in at
+    the mix. Below an audible mix the buffer is left untouched. */
+template <typename Buffer, typename Curve>
+void shapeEverySample (Buffer& buffer, int numSamples, float mix, Curve&& curve) noexcept
+{
+    processEveryChannel (buffer, numSamples, mix, [&curve] (float* samples, int n)
+    {
         for (int i = 0; i < n; ++i)
             samples[i] = curve (samples[i]);
-    }
+    });
 }
 
 } // namespace halvo::fx

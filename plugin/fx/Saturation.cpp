@@ -3,7 +3,6 @@
 #include "dsp/VectorMath.h"
 #include "fx/EffectMath.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace halvo
@@ -18,14 +17,12 @@ void Saturation::setParameters (float newDrive, float newMix) noexcept
 
 void Saturation::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    if (mix <= fx::inaudibleMix)
-        return;
-
     // tanh (drive x) / tanh (drive) blended in at the mix, several samples at a time: it runs over
     // every output sample, where the library's tanh was a tenth of a whole chord's cost.
-    const int n = std::min (numSamples, buffer.getNumSamples());
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        vectormath::saturate (buffer.getWritePointer (channel), n, drive, 1.0f / driveNormaliser, mix);
+    fx::processEveryChannel (buffer, numSamples, mix, [this] (float* samples, int n)
+    {
+        vectormath::saturate (samples, n, drive, 1.0f / driveNormaliser, mix);
+    });
 }
 
 } // namespace halvo

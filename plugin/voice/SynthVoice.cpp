@@ -475,8 +475,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         if (renderSub)
             unisonkernel::renderSingle (sub, subChunk.data(), length);
         else
-            for (int k = 0; k < length; ++k)
-                sub.advance();
+            sub.advance (length);
 
         for (int k = 0; k < length; ++k)
         {

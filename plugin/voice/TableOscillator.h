@@ -36,11 +36,20 @@ struct TableOscillator
         return sample;
     }
 
-    /** One step on without reading, exactly as next() moves the phase. */
-    void advance() noexcept
+    /** Steps on without reading, exactly as next() moves the phase. */
+    void advance (int numSamples = 1) noexcept
     {
         if (table != nullptr)
+            phase = phaseAfter (phase, increment, numSamples);
+    }
+
+    /** The phase numSamples steps on, each step wrapped as next() wraps it. The phase is held
+        in a register throughout: an inaudible oscillator still pays this for every sample. */
+    static float phaseAfter (float phase, float increment, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
             phase = wrapPhase (phase + increment);
+        return phase;
     }
 
     /** Brings a phase that ran past the end of the cycle back into [0, 2048). */

@@ -139,7 +139,7 @@ void UnisonEngine::loadLanes (const Slots& slots, UnisonLanes& lanes) const noex
         const auto& slot = slots[(size_t) j];
         lanes.phase[(size_t) j] = active ? slot.phase : 0.0f;
         lanes.increment[(size_t) j] = active ? slot.increment : 0.0f;
-        lanes.levelOffset[(size_t) j] = active ? std::clamp (slot.level, 0, Wavetable::numLevels - 1) * Wavetable::storedLength : 0;
+        lanes.levelOffset[(size_t) j] = active ? UnisonLanes::offsetOfLevel (slot.level) : 0;
         lanes.gainLeft[(size_t) j] = active ? panLeft[(size_t) j] * inverseNorm : 0.0f;
         lanes.gainRight[(size_t) j] = active ? panRight[(size_t) j] * inverseNorm : 0.0f;
     }

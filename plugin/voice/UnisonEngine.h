@@ -107,46 +107,16 @@ public:
     static void setRenderPath (RenderPath path) noexcept { chosenPath.store (path, std::memory_order_relaxed); }
     static RenderPath getRenderPath() noexcept { return chosenPath.load (std::memory_order_relaxed); }
 
-    /** Moves every copy on by numSamples, exactly as renderBlock would, without reading. */
+    /** Moves every copy on by numSamples, exactly as renderBlock would, without reading a
+        table: an oscillator nobody hears keeps its phases for when it is heard again. */
     void advanceSilently (int numSamples) noexcept
     {
-        // Copy by copy with the phase held in a register: the very steps of sample by sample,
-        // without a round trip through memory for every copy's every sample.
-        const auto advanceCopy = [numSamples] (auto& slot) noexcept
-        {
-            if (slot.table == nullptr)
-                return;
-            float phase = slot.phase;
-            for (int i = 0; i < numSamples; ++i)
-                phase = TableOscillator::wrapPhase (phase + slot.increment);
-            slot.phase = phase;
-        };
-
         for (int j = 0; j < unisonCount; ++j)
         {
-            if (tableMode)
-                advanceCopy (tableSlots[(size_t) j]);
-            else
-                advanceCopy (bankSlots[(size_t) j]);
-        }
-    }
-
-    /** Moves every copy on by one sample exactly as processSample would, without reading a
-        table: an oscillator nobody hears keeps its phases for when it is heard again. */
-    void advanceSilently() noexcept
-    {
-        for (int j = 0; j < unisonCount; ++j)
-        {
-            if (tableMode)
-            {
-                auto& slot = tableSlots[(size_t) j];
-                if (slot.table != nullptr)
-                    slot.phase = TableOscillator::wrapPhase (slot.phase + slot.increment);
-            }
-            else
-            {
-                bankSlots[(size_t) j].advance();
-            }
+            if (! tableMode)
+                bankSlots[(size_t) j].advance (numSamples);
+            else if (auto& slot = tableSlots[(size_t) j]; slot.table != nullptr)
+                slot.phase = TableOscillator::phaseAfter (slot.phase, slot.increment, numSamples);
         }
     }
 

@@ -464,7 +464,7 @@ namespace unisonkernel
         UnisonLanes lanes;
         lanes.phase[0] = oscillator.phase;
         lanes.increment[0] = oscillator.increment;
-        lanes.levelOffset[0] = std::clamp (oscillator.level, 0, Wavetable::numLevels - 1) * Wavetable::storedLength;
+        lanes.levelOffset[0] = UnisonLanes::offsetOfLevel (oscillator.level);
         lanes.gainLeft[0] = 1.0f;
 
         UnisonReadSource source;

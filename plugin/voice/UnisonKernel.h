@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wavetable/Wavetable.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -20,6 +23,12 @@ struct UnisonLanes
     alignas (64) std::array<int32_t, maxLanes> levelOffset {};  // band-limit level * storedLength
     alignas (64) std::array<float, maxLanes> gainLeft {};    // pan gain scaled by 1/sqrt(count)
     alignas (64) std::array<float, maxLanes> gainRight {};
+
+    /** Where a band-limit level starts, from level 0; a level out of range reads the nearest. */
+    static int32_t offsetOfLevel (int level) noexcept
+    {
+        return std::clamp (level, 0, Wavetable::numLevels - 1) * Wavetable::storedLength;
+    }
 };
 
 /** What every copy reads this block: one or two morph frames (their level 0; each lane adds its

@@ -202,7 +202,7 @@ TEST (UnisonEngine, AnOscillatorAdvancedSilentlyComesBackInPhase)
             heard.processSample (0.0f);
         // A sample at a time and a block at a time, in blocks of uneven length.
         for (int i = 0; i < 1000; ++i)
-            skipped.advanceSilently();
+            skipped.advanceSilently (1);
         for (int done = 1000, length = 1; done < 9001; length = length * 3 % 97 + 1)
         {
             const int n = std::min (length, 9001 - done);
