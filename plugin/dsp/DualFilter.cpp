@@ -70,7 +70,62 @@ void DualFilter::startFromTargets() noexcept
         stage.startFromTargets();
 }
 
+void DualFilter::process (float* samples, int numSamples) noexcept
+{
+    if (isBypassed())
+        return;
+
+    for (int start = 0; start < numSamples; start += maximumRunLength)
+    {
+        float* run = samples + start;
+        const int length = std::min (maximumRunLength, numSamples - start);
+
+        std::array<float, maximumRunLength> input;
+        std::copy (run, run + length, input.begin());
+
+        if (params.drive > inaudibleAmount)
+            for (int i = 0; i < length; ++i)
+            {
+                const float saturated = fastmath::tanh (driveGain * run[i]);
+                run[i] = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
+                                       params.drive * saturated + normalisedDriveWeight * saturated);
+            }
+
+        const int activeStages = std::min (stageCount, (int) stages.size());
+        for (int stage = 0; stage < activeStages; ++stage)
+            stages[(size_t) stage].process (run, length);
+
+        const float wet = params.mix, dry = 1.0f - params.mix;
+        for (int i = 0; i < length; ++i)
+            run[i] = dry * input[(size_t) i] + wet * run[i];
+    }
+}
+
 //==============================================================================
+void FilterSection::process (float* samples, int numSamples) noexcept
+{
+    if (routing != 1)
+    {
+        filter1.process (samples, numSamples);
+        filter2.process (samples, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += DualFilter::maximumRunLength)
+    {
+        float* run = samples + start;
+        const int length = std::min (DualFilter::maximumRunLength, numSamples - start);
+
+        std::array<float, DualFilter::maximumRunLength> second;
+        std::copy (run, run + length, second.begin());
+        filter1.process (run, length);
+        filter2.process (second.data(), length);
+
+        for (int i = 0; i < length; ++i)
+            run[i] = (run[i] + second[(size_t) i]) * 0.5f;
+    }
+}
+
 void FilterSection::prepare (double sampleRate) noexcept
 {
     filter1.prepare (sampleRate);

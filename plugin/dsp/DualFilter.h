@@ -53,6 +53,13 @@ struct DualFilter
 
     /** Drive, the stages in order, and the dry/wet mix against the undriven input. */
     float processSample (float input) noexcept;
+
+    /** processSample over a run of samples in place, a stage at a time. */
+    void process (float* samples, int numSamples) noexcept;
+
+    /** The longest run process() and FilterSection::process() take in one pass; longer runs
+        go through in pieces of this length. */
+    static constexpr int maximumRunLength = 64;
 };
 
 /** The voice's two filters and their routing, run on the voice's mid signal. */
@@ -69,6 +76,9 @@ public:
     void startNote() noexcept;
 
     float processSample (float mid) noexcept;
+
+    /** processSample over a run of samples in place. */
+    void process (float* samples, int numSamples) noexcept;
 
     /** 440 * 2^((note + bend - 69) / 12), or the C3 reference when that is not a positive
         finite number. */

@@ -75,9 +75,64 @@ void StateVariableFilter::updateCoefficients (float cutoffHz, float resonance) n
     a1 = 1.0f / (1.0f + g * (g + k));
     a2 = g * a1;
     a3 = g * a2;
+    state11 = 2.0f * a1 - 1.0f;
+    state12 = -2.0f * a2;
+    state21 = 2.0f * a2;
+    state22 = 1.0f - 2.0f * a3;
 
     lastCutoff = cutoffHz;
     lastResonance = resonance;
+}
+
+void StateVariableFilter::process (float* samples, int numSamples) noexcept
+{
+    int i = 0;
+    for (; i < numSamples && ! isSteady(); ++i)
+        samples[i] = processSample (samples[i]);
+
+    if (i == numSamples)
+        return;
+
+    switch (mode)
+    {
+        case FilterMode::High:  processSteady<FilterMode::High> (samples + i, numSamples - i); break;
+        case FilterMode::Band:  processSteady<FilterMode::Band> (samples + i, numSamples - i); break;
+        case FilterMode::Notch: processSteady<FilterMode::Notch> (samples + i, numSamples - i); break;
+        case FilterMode::Low:
+        default:                processSteady<FilterMode::Low> (samples + i, numSamples - i); break;
+    }
+}
+
+template <FilterMode steadyMode>
+void StateVariableFilter::processSteady (float* samples, int numSamples) noexcept
+{
+    // processSample's arithmetic with the state and the coefficients held in registers.
+    float s1 = ic1, s2 = ic2;
+    const float b1 = 2.0f * a2, b2 = 2.0f * a3;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        const float t = x - s2;
+        const float bp = a1 * s1 + a2 * t;
+        const float lp = s2 + a2 * s1 + a3 * t;
+
+        const float next1 = state11 * s1 + state12 * s2 + b1 * x;
+        s2 = state21 * s1 + state22 * s2 + b2 * x;
+        s1 = next1;
+
+        if constexpr (steadyMode == FilterMode::High)
+            samples[i] = x - k * bp - lp;
+        else if constexpr (steadyMode == FilterMode::Band)
+            samples[i] = bp;
+        else if constexpr (steadyMode == FilterMode::Notch)
+            samples[i] = x - k * bp;
+        else
+            samples[i] = lp;
+    }
+
+    ic1 = s1;
+    ic2 = s2;
 }
 
 float StateVariableFilter::magnitudeResponse (FilterMode mode, float cutoffHz, float resonance,

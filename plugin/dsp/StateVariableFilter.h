@@ -41,6 +41,10 @@ public:
 
     inline float processSample (float x) noexcept;
 
+    /** Filters samples in place, exactly as processSample would one at a time. Once both
+        ramps stand still the coefficients and the mode are fixed for the rest of the run. */
+    void process (float* samples, int numSamples) noexcept;
+
     /** The exact magnitude (linear) of one stage at a frequency, as the stage would filter it.
         Gives 0 for a frequency that is not finite or not positive, or a rate of 0 or below. */
     static float magnitudeResponse (FilterMode mode, float cutoffHz, float resonance, float frequencyHz, double sampleRate) noexcept;
@@ -54,10 +58,21 @@ public:
 private:
     void updateCoefficients (float cutoffHz, float resonance) noexcept;
 
+    /** Both ramps at their targets, and the coefficients made from those targets. */
+    bool isSteady() const noexcept
+    {
+        return ! cutoffRamp.isSmoothing() && ! resonanceRamp.isSmoothing()
+            && cutoffRamp.getTargetValue() == lastCutoff && resonanceRamp.getTargetValue() == lastResonance;
+    }
+
+    template <FilterMode steadyMode>
+    void processSteady (float* samples, int numSamples) noexcept;
+
     double sampleRate = 44100.0;
     FilterMode mode = FilterMode::Low;
     float ic1 = 0.0f, ic2 = 0.0f;
     float g = 0.0f, k = 2.0f, a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+    float state11 = 1.0f, state12 = 0.0f, state21 = 0.0f, state22 = 1.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> cutoffRamp { 1000.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> resonanceRamp { 0.0f };
     float lastCutoff = -1.0f, lastResonance = -1.0f;
@@ -76,8 +91,12 @@ inline float StateVariableFilter::processSample (float x) noexcept
     const float t = x - ic2;
     const float bp = a1 * ic1 + a2 * t;
     const float lp = ic2 + a2 * ic1 + a3 * t;
-    ic1 = 2.0f * bp - ic1;
-    ic2 = 2.0f * lp - ic2;
+
+    // The integrators' update (ic1 = 2 bp - ic1, ic2 = 2 lp - ic2) written as one product per
+    // state and term: the next sample waits on a multiply and two adds instead of five steps.
+    const float nextIc1 = state11 * ic1 + state12 * ic2 + 2.0f * a2 * x;
+    ic2 = state21 * ic1 + state22 * ic2 + 2.0f * a3 * x;
+    ic1 = nextIc1;
 
     switch (mode)
     {

@@ -71,6 +71,13 @@ public:
         value = value < 1.0f ? value : 1.0f;
     }
 
+    /** numSamples of follow (0); a follower already at rest stays there without stepping. */
+    void followSilence (int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples && value != 0.0f; ++i)
+            follow (0.0f);
+    }
+
     float getAttackCoefficient() const noexcept { return attackCoefficient; }
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 

@@ -93,6 +93,19 @@ float CapturePlayer::readSource (double position) const noexcept
     return source[index] + (source[nextIndex] - source[index]) * fraction;
 }
 
+void CapturePlayer::skip (bool granular, int numSamples) noexcept
+{
+    if (! granular)
+    {
+        cycle.advance (numSamples);
+        return;
+    }
+
+    // The grains' spawning and ageing carry on unheard; without a sound there are none.
+    for (int i = 0; i < numSamples && source != nullptr; ++i)
+        nextGrainSample();
+}
+
 float CapturePlayer::nextGrainSample() noexcept
 {
     if (source == nullptr || sourceLength < minimumSourceLength || grainLength < 1)

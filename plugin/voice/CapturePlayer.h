@@ -36,6 +36,10 @@ public:
     float nextCycleSample() noexcept { return cycle.next(); }
     float nextGrainSample() noexcept;
 
+    /** Moves on by numSamples without being heard, as that many calls of nextGrainSample()
+        (granular) or nextCycleSample() would. */
+    void skip (bool granular, int numSamples) noexcept;
+
     const Wavetable* getCycle() const noexcept { return cycle.table; }
     int getGrainLength() const noexcept { return grainLength; }
     int getGrainHop() const noexcept { return grainHop; }

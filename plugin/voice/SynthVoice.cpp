@@ -441,10 +441,13 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     const bool warped = oscA.isWarped() || oscB.isWarped() || oscC.isWarped();
     bool blocking = dcBlockerRunning;
 
-    // The oscillators render a chunk at a time, their unison copies side by side; everything
-    // after them runs sample by sample.
-    constexpr int chunkLength = 64;
-    std::array<float, chunkLength> aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {}, subChunk {};
+    // The voice renders a chunk at a time, one stage after another: the oscillators with their
+    // unison copies side by side, the levels and the mix, the blocker, the filters and the
+    // amplitude envelope, each stage over the whole chunk.
+    constexpr int chunkLength = DualFilter::maximumRunLength;
+    using Chunk = std::array<float, chunkLength>;
+    Chunk aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {}, subChunk {};
+    Chunk levelOfA, levelOfB, levelOfC, level, mid, side, mono, gains;
 
     const auto renderOscillator = [] (UnisonEngine& osc, bool heard, const float* phaseOffsets,
                                       float* oscLeftOut, float* oscRightOut, int length) noexcept
@@ -459,6 +462,21 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         std::fill (oscLeftOut, oscLeftOut + length, 0.0f);
         std::fill (oscRightOut, oscRightOut + length, 0.0f);
     };
+
+    // A ramp that stands still gives its target at every sample, without stepping.
+    const auto fillLevels = [] (LevelRamp& ramp, float* levels, int length) noexcept
+    {
+        if (! ramp.isSmoothing())
+        {
+            std::fill (levels, levels + length, ramp.getTargetValue());
+            return;
+        }
+
+        for (int k = 0; k < length; ++k)
+            levels[k] = ramp.getNextValue();
+    };
+
+    const bool captureHeard = audible (captureLevel);
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
     {
@@ -477,49 +495,89 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         else
             sub.advance (length);
 
-        for (int k = 0; k < length; ++k)
+        // The envelope first: the samples after it falls idle are not rendered at all.
+        int heard = 0;
+        while (heard < length)
+        {
+            gains[(size_t) heard++] = ampEnvelope.step() * velocityGain;
+            if (ampEnvelope.isIdle())
+                break;
+        }
+
+        fillLevels (oscALevel, levelOfA.data(), heard);
+        fillLevels (oscBLevel, levelOfB.data(), heard);
+        fillLevels (oscCLevel, levelOfC.data(), heard);
+        for (int k = 0; k < heard; ++k)
         {
             const auto n = (size_t) k;
-            const int i = chunkStart + k;
-            const float subSample = renderSub ? subChunk[n] : 0.0f;
-            const float noiseSample = renderNoise ? 2.0f * noise.nextFloat() - 1.0f : 0.0f;
-            const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
+            const float oscLeft = aLeft[n] * levelOfA[n] + bLeft[n] * levelOfB[n] + cLeft[n] * levelOfC[n];
+            const float oscRight = aRight[n] * levelOfA[n] + bRight[n] * levelOfB[n] + cRight[n] * levelOfC[n];
+            mid[n] = (oscLeft + oscRight) * 0.5f;
+            side[n] = (oscLeft - oscRight) * 0.5f;
+        }
 
-            const float levelOfA = oscALevel.getNextValue();
-            const float levelOfB = oscBLevel.getNextValue();
-            const float levelOfC = oscCLevel.getNextValue();
-            const float levelOfCapture = captureLevel.getNextValue();
-            const float mono = noiseSample * noiseLevel.getNextValue() + subSample * subLevel.getNextValue()
-                             + captureSample * levelOfCapture;
-            captureAmplitude.follow (std::abs (captureSample * levelOfCapture));
-            const float oscLeft = aLeft[n] * levelOfA + bLeft[n] * levelOfB + cLeft[n] * levelOfC;
-            const float oscRight = aRight[n] * levelOfA + bRight[n] * levelOfB + cRight[n] * levelOfC;
-
-            // Only the mid is filtered, so the unison's stereo spread survives any filter setting.
-            // The oscillators' steady offset (a warped cycle has one) is taken out before the
-            // filter, where the drive would turn it into an uneven clip.
-            const float oscMid = (oscLeft + oscRight) * 0.5f;
-            if (warped && ! blocking)
+        // The oscillators' steady offset (a warped cycle has one) is taken out before the
+        // filter, where the drive would turn it into an uneven clip.
+        if (warped)
+        {
+            if (! blocking && heard > 0)
             {
-                dcBlocker.startFrom (oscMid);
+                dcBlocker.startFrom (mid[0]);
                 blocking = true;
             }
-            const float mid = mono + (warped ? dcBlocker.process (oscMid) : oscMid);
-            const float side = (oscLeft - oscRight) * 0.5f;
-            const float y = filters.processSample (mid);
+            for (int k = 0; k < heard; ++k)
+                mid[(size_t) k] = dcBlocker.process (mid[(size_t) k]);
+        }
 
-            const float gain = ampEnvelope.step() * velocityGain;
-            if (left != nullptr)
-                left[startSample + i] += gain * (y + side);
-            if (right != nullptr)
-                right[startSample + i] += gain * (y - side);
-
-            if (ampEnvelope.isIdle())
+        // The mono sources join the mid: only the mid is filtered, so the unison's stereo
+        // spread survives any filter setting.
+        std::fill (mono.begin(), mono.begin() + heard, 0.0f);
+        if (renderNoise)
+        {
+            fillLevels (noiseLevel, level.data(), heard);
+            for (int k = 0; k < heard; ++k)
+                mono[(size_t) k] += (2.0f * noise.nextFloat() - 1.0f) * level[(size_t) k];
+        }
+        if (renderSub)
+        {
+            fillLevels (subLevel, level.data(), heard);
+            for (int k = 0; k < heard; ++k)
+                mono[(size_t) k] += subChunk[(size_t) k] * level[(size_t) k];
+        }
+        if (captureHeard)
+        {
+            for (int k = 0; k < heard; ++k)
             {
-                clearCurrentNote();
-                dcBlockerRunning = warped && blocking;
-                return;
+                const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
+                const float heardCapture = captureSample * captureLevel.getNextValue();
+                captureAmplitude.follow (std::abs (heardCapture));
+                mono[(size_t) k] += heardCapture;
             }
+        }
+        else
+        {
+            capture.skip (granular, heard);
+            captureAmplitude.followSilence (heard);
+        }
+        for (int k = 0; k < heard; ++k)
+            mid[(size_t) k] += mono[(size_t) k];
+
+        filters.process (mid.data(), heard);
+
+        float* const leftOut = left != nullptr ? left + startSample + chunkStart : nullptr;
+        float* const rightOut = right != nullptr ? right + startSample + chunkStart : nullptr;
+        if (leftOut != nullptr)
+            for (int k = 0; k < heard; ++k)
+                leftOut[k] += gains[(size_t) k] * (mid[(size_t) k] + side[(size_t) k]);
+        if (rightOut != nullptr)
+            for (int k = 0; k < heard; ++k)
+                rightOut[k] += gains[(size_t) k] * (mid[(size_t) k] - side[(size_t) k]);
+
+        if (ampEnvelope.isIdle())
+        {
+            clearCurrentNote();
+            dcBlockerRunning = warped && blocking;
+            return;
         }
     }
     dcBlockerRunning = warped && blocking;

@@ -41,11 +41,15 @@ void UnisonEngine::configure (const Settings& settings) noexcept
     warpAmount = amount;
     activeWarp = amount <= 1.0e-4f ? warpOff : mode;
 
-    for (auto& slot : tableSlots)
+    // Only the sounding copies resolve their frames (a voice does this every block); a copy
+    // that joins later is resolved here, by the configure that raises the count.
+    for (int j = 0; j < maxVoices; ++j)
     {
+        auto& slot = tableSlots[(size_t) j];
         slot.table = settings.morphTable;
         slot.position = position;
-        slot.resolveFrames();
+        if (j < unisonCount)
+            slot.resolveFrames();
     }
 
     // In table mode the bank copies hold no table, and the other way round.
@@ -70,10 +74,12 @@ void UnisonEngine::startNote() noexcept
 void UnisonEngine::setPosition (float position) noexcept
 {
     const float clamped = std::clamp (position, 0.0f, 1.0f);
-    for (auto& slot : tableSlots)
+    for (int j = 0; j < maxVoices; ++j)
     {
+        auto& slot = tableSlots[(size_t) j];
         slot.position = clamped;
-        slot.resolveFrames();
+        if (j < unisonCount)
+            slot.resolveFrames();
     }
 }
 
@@ -87,9 +93,10 @@ float UnisonEngine::copyDetuneCents (int copy, int count, float detuneCents) noe
 
 void UnisonEngine::setFrequency (double frequencyHz) noexcept
 {
+    updateDetuneRatios();
     for (int j = 0; j < unisonCount; ++j)
     {
-        const double copyFrequency = frequencyHz * std::exp2 ((double) copyDetuneCents (j, unisonCount, detune) / 1200.0);
+        const double copyFrequency = frequencyHz * detuneRatio[(size_t) j];
 
         auto& bank = bankSlots[(size_t) j];
         bank.setFrequency (copyFrequency);
@@ -99,6 +106,18 @@ void UnisonEngine::setFrequency (double frequencyHz) noexcept
         table.level = bank.level;
         table.resolveFrames();
     }
+}
+
+void UnisonEngine::updateDetuneRatios() noexcept
+{
+    if (unisonCount == detuneRatiosCount && detune == detuneRatiosCents)
+        return;
+
+    for (int j = 0; j < unisonCount; ++j)
+        detuneRatio[(size_t) j] = std::exp2 ((double) copyDetuneCents (j, unisonCount, detune) / 1200.0);
+
+    detuneRatiosCount = unisonCount;
+    detuneRatiosCents = detune;
 }
 
 void UnisonEngine::updatePanGains() noexcept

@@ -245,6 +245,7 @@ private:
     }
 
     void updatePanGains() noexcept;
+    void updateDetuneRatios() noexcept;
     void renderBlockOneCopyAtATime (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
 
     /** The active slots' phases, increments and levels laid out as lanes, with the gains; the
@@ -275,6 +276,12 @@ private:
     float inverseNorm = 1.0f;
     int panGainsCount = -1;
     float panGainsWidth = -1.0f;
+
+    // Each copy's frequency ratio 2^(cents / 1200) likewise: a voice sets its frequencies every
+    // block, and sixteen exp2 calls per oscillator each time are worth keeping.
+    std::array<double, maxVoices> detuneRatio {};
+    int detuneRatiosCount = -1;
+    float detuneRatiosCents = -1.0f;
 };
 
 } // namespace halvo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -394,6 +395,57 @@ TEST (FilterSection, RoutingWithAndWithoutFilterTwo)
 
             ASSERT_EQ (section.processSample (m), expected) << c.name;
         }
+    }
+}
+
+TEST (FilterSection, ARunSoundsExactlyAsItsSamplesOneAtATime)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto input = noiseBlock (700, 41);
+
+    auto first = filterSettings (FilterMode::Low, 900.0f, 0.6f, 1);
+    first.drive = 0.5f;
+    first.mix = 0.7f;
+    auto second = filterSettings (FilterMode::High, 2500.0f, 0.3f);
+    second.mix = 0.8f;
+    auto secondOff = second;
+    secondOff.enabled = false;
+
+    struct Case
+    {
+        const char* name;
+        int routing;
+        SingleFilterParams second;
+    };
+
+    const Case cases[] = {
+        { "series", 0, second },
+        { "parallel", 1, second },
+        { "parallel, filter 2 off", 1, secondOff },
+    };
+
+    for (const auto& c : cases)
+    {
+        FilterSection byRun, bySample;
+        for (auto* section : { &byRun, &bySample })
+        {
+            section->prepare (sampleRate);
+            section->update (first, c.second, c.routing, 440.0f);
+            section->startNote();
+
+            // A new cutoff glides through the first runs.
+            auto moved = first;
+            moved.cutoff = 3000.0f;
+            section->update (moved, c.second, c.routing, 440.0f);
+        }
+
+        // Runs longer than one pass of the filters go through in pieces.
+        auto output = input;
+        for (size_t start = 0; start < output.size(); start += 150)
+            byRun.process (output.data() + start, (int) std::min<size_t> (150, output.size() - start));
+
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_EQ (output[n], bySample.processSample (input[n])) << c.name << ", sample " << n;
     }
 }
 

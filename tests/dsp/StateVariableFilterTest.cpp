@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -262,6 +263,33 @@ TEST (StateVariableFilter, PrepareAtANewRateRecomputesTheCoefficients)
     EXPECT_EQ (stage.getCurrentCutoff(), 2000.0f);
     for (const float x : input)
         ASSERT_EQ (stage.processSample (x), fresh.processSample (x));
+}
+
+TEST (StateVariableFilter, ARunFiltersExactlyAsSampleBySample)
+{
+    // A glide begins inside one run and ends inside another: a run uses the ramped coefficients
+    // while a ramp moves and fixed ones once both stand still, and must not differ by a bit.
+    constexpr double sampleRate = 48000.0;
+    constexpr size_t runLength = 37;
+    const auto input = noiseBlock (3000, 7);
+
+    for (const auto mode : { FilterMode::Low, FilterMode::High, FilterMode::Band, FilterMode::Notch })
+    {
+        auto byRun = settledStage (mode, sampleRate, 800.0f, 0.4f);
+        auto bySample = settledStage (mode, sampleRate, 800.0f, 0.4f);
+        for (auto* stage : { &byRun, &bySample })
+        {
+            stage->setCutoffTarget (5200.0f);
+            stage->setResonanceTarget (0.8f);
+        }
+
+        auto output = input;
+        for (size_t start = 0; start < output.size(); start += runLength)
+            byRun.process (output.data() + start, (int) std::min (runLength, output.size() - start));
+
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_EQ (output[n], bySample.processSample (input[n])) << modeName (mode) << ", sample " << n;
+    }
 }
 
 } // namespace

@@ -74,9 +74,17 @@ TEST (ModulationSources, CaptureFollowerRisesFastAndFallsSlowly)
     follower.follow (5.0f);
     EXPECT_LE (follower.getValue(), 1.0f);
 
+    auto silenced = follower;
     for (int i = 0; i < 2400; ++i) // one release time constant
         follower.follow (0.0f);
     EXPECT_NEAR (follower.getValue(), std::exp (-1.0), 0.01);
+
+    // A run of silence falls exactly as its samples would, and a follower at rest stays there.
+    silenced.followSilence (2400);
+    EXPECT_EQ (silenced.getValue(), follower.getValue());
+    CaptureAmplitudeSource resting;
+    resting.followSilence (100);
+    EXPECT_EQ (resting.getValue(), 0.0f);
 }
 
 TEST (ModulationSources, ValueSourcesClampToTheirPolarity)

@@ -177,4 +177,33 @@ TEST (CapturePlayer, AdoptReportsANewCycleAndDropsAClearedOne)
     EXPECT_EQ (player.nextGrainSample(), 0.0f);
 }
 
+TEST (CapturePlayer, SkippingMovesOnAsUnheardSamplesWould)
+{
+    EngineWithSound held (sineSound (48000, 330.0, 48000.0));
+
+    for (const bool granular : { false, true })
+    {
+        auto skipped = playerFor (held.engine);
+        auto played = playerFor (held.engine);
+        for (auto* player : { &skipped, &played })
+            player->setPitch (261.63, 1.5f);
+
+        // Past the first grains' end, so that skipping must also start and retire grains.
+        const int unheard = 3 * skipped.getGrainLength() + 17;
+        skipped.skip (granular, unheard);
+        for (int i = 0; i < unheard; ++i)
+        {
+            if (granular)
+                played.nextGrainSample();
+            else
+                played.nextCycleSample();
+        }
+
+        for (int i = 0; i < 500; ++i)
+            ASSERT_EQ (granular ? skipped.nextGrainSample() : skipped.nextCycleSample(),
+                       granular ? played.nextGrainSample() : played.nextCycleSample())
+                << (granular ? "grains" : "cycle") << ", sample " << i;
+    }
+}
+
 } // namespace
