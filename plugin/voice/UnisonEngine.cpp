@@ -41,16 +41,12 @@ void UnisonEngine::configure (const Settings& settings) noexcept
     warpAmount = amount;
     activeWarp = amount <= 1.0e-4f ? warpOff : mode;
 
-    // Only the sounding copies resolve their frames (a voice does this every block); a copy
-    // that joins later is resolved here, by the configure that raises the count.
-    for (int j = 0; j < maxVoices; ++j)
+    for (auto& slot : tableSlots)
     {
-        auto& slot = tableSlots[(size_t) j];
         slot.table = settings.morphTable;
         slot.position = position;
-        if (j < unisonCount)
-            slot.resolveFrames();
     }
+    framesResolved = false;
 
     // In table mode the bank copies hold no table, and the other way round.
     for (auto& slot : bankSlots)
@@ -74,13 +70,9 @@ void UnisonEngine::startNote() noexcept
 void UnisonEngine::setPosition (float position) noexcept
 {
     const float clamped = std::clamp (position, 0.0f, 1.0f);
-    for (int j = 0; j < maxVoices; ++j)
-    {
-        auto& slot = tableSlots[(size_t) j];
+    for (auto& slot : tableSlots)
         slot.position = clamped;
-        if (j < unisonCount)
-            slot.resolveFrames();
-    }
+    framesResolved = false;
 }
 
 float UnisonEngine::copyDetuneCents (int copy, int count, float detuneCents) noexcept
@@ -104,8 +96,15 @@ void UnisonEngine::setFrequency (double frequencyHz) noexcept
         auto& table = tableSlots[(size_t) j];
         table.increment = bank.increment;
         table.level = bank.level;
-        table.resolveFrames();
     }
+    framesResolved = false;
+}
+
+void UnisonEngine::resolveFrames() noexcept
+{
+    for (int j = 0; j < unisonCount; ++j)
+        tableSlots[(size_t) j].resolveFrames();
+    framesResolved = true;
 }
 
 void UnisonEngine::updateDetuneRatios() noexcept
@@ -186,6 +185,12 @@ void UnisonEngine::renderBlock (const float* phaseOffsets, float* left, float* r
         source.weight = frames.weight;
         source.warpMode = activeWarp;
         source.warpAmount = warpAmount;
+        if (activeWarp == warpBend)
+        {
+            if (const float exponent = BendTables::exponentFor (warpAmount); bendTables.exponent != exponent)
+                bendTables.make (exponent);
+            source.bend = &bendTables;
+        }
     }
     else if (const auto* shape = bankSlots[0].table)
     {

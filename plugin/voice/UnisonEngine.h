@@ -76,6 +76,9 @@ public:
         if (! tableMode)
             return sumCopies ([this] (int j) { return bankSlots[(size_t) j].next(); });
 
+        if (! framesResolved)
+            resolveFrames();
+
         // Every copy shares the warp, so it is chosen once per sample rather than per copy,
         // and each warp's loop is compiled with its own phase shaping inlined.
         switch (activeWarp)
@@ -143,7 +146,7 @@ public:
     {
         if constexpr (mode == warpBend)
         {
-            return std::pow (x, 3.0f * amount + 1.0f);
+            return std::pow (x, BendTables::exponentFor (amount));
         }
         else if constexpr (mode == warpPwm)
         {
@@ -244,6 +247,10 @@ private:
         return sample;
     }
 
+    /** Each sounding copy's frames for its position and level. Only this loop reads them (the
+        vector lanes read the engine's frames at level 0 and offset each lane), so they are
+        found when it first needs them after a change rather than at every change. */
+    void resolveFrames() noexcept;
     void updatePanGains() noexcept;
     void updateDetuneRatios() noexcept;
     void renderBlockOneCopyAtATime (const float* phaseOffsets, float* left, float* right, int numSamples) noexcept;
@@ -266,8 +273,10 @@ private:
     int activeWarp = warpOff;  // off when the amount is too small to hear
     float warpAmount = 0.0f;
     std::array<TableSlot, maxVoices> tableSlots {};
+    bool framesResolved = false;  // the table slots' frames match their position and level
     std::array<TableOscillator, maxVoices> bankSlots {};
     BlendedFrames blendedFrames;
+    BendTables bendTables;
 
     // Constant-power pan gains and the 1/sqrt(n) scale depend only on the count and the width,
     // so they are computed when those change rather than per sample.

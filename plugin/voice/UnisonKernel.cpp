@@ -13,7 +13,9 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "voice/TableOscillator.h"
 #include "voice/UnisonKernel.h"
@@ -41,68 +43,160 @@ namespace
         fold = 5
     };
 
-    /** x^e for x in [0, 1) and e >= 1, as 2^(e log2 x), to within a few ulps of the library's
-        pow. It is lighter than a general pow: no negative, infinite or huge arguments can reach
+    /** x^e for x in [0, 1) and e >= 1, as 2^(e log2 x), within 2.3e-7 of the exact power
+        (absolute, measured for exponents from 1 to 4). It is lighter than a general pow: no negative, infinite or huge arguments can reach
         it, and a result below the smallest normal float is 0. Its polynomials are evaluated in
         pairs (Estrin's scheme) rather than term by term, which shortens the chain of operations
         each result waits on: measured faster than term by term. */
-    HWY_INLINE FloatVec powerOfUnit (FloatTag d, FloatVec x, float exponent) noexcept
+    class GeneralPower
     {
-        const IntTag di;
+    public:
+        GeneralPower (FloatTag, float power, const BendTables*) noexcept : exponent (power) {}
 
-        // x = 2^k m with m in [sqrt(1/2), sqrt(2)): the offset moves the mantissa's range.
-        constexpr int32_t sqrtHalfBits = 0x3f3504f3;
-        const auto bits = hn::Add (hn::BitCast (di, x), hn::Set (di, 0x3f800000 - sqrtHalfBits));
-        const auto k = hn::Sub (hn::ShiftRight<23> (bits), hn::Set (di, 127));
-        const auto m = hn::BitCast (d, hn::Add (hn::And (bits, hn::Set (di, 0x7fffff)), hn::Set (di, sqrtHalfBits)));
+        HWY_INLINE FloatVec operator() (FloatVec x) const noexcept
+        {
+            const FloatTag d;
+            const IntTag di;
 
-        // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: the terms up to s^7 / 7
-        // leave an error of 2 s^9 / 9, below 3e-8.
-        const auto f = hn::Sub (m, hn::Set (d, 1.0f));
-        const auto s = hn::Div (f, hn::Add (f, hn::Set (d, 2.0f)));
-        const auto s2 = hn::Mul (s, s);
-        const auto s4 = hn::Mul (s2, s2);
-        const auto series = hn::MulAdd (s4, hn::Set (d, 1.0f / 7.0f), hn::MulAdd (s2, hn::Set (d, 1.0f / 5.0f), hn::Set (d, 1.0f / 3.0f)));
-        const auto twoS = hn::Add (s, s);
-        const auto lnM = hn::MulAdd (hn::Mul (twoS, s2), series, twoS);
+            // x = 2^k m with m in [sqrt(1/2), sqrt(2)): the offset moves the mantissa's range.
+            constexpr int32_t sqrtHalfBits = 0x3f3504f3;
+            const auto bits = hn::Add (hn::BitCast (di, x), hn::Set (di, 0x3f800000 - sqrtHalfBits));
+            const auto k = hn::Sub (hn::ShiftRight<23> (bits), hn::Set (di, 127));
+            const auto m = hn::BitCast (d, hn::Add (hn::And (bits, hn::Set (di, 0x7fffff)), hn::Set (di, sqrtHalfBits)));
 
-        // e log2 x, with the exponent folded into the constants.
-        constexpr float log2e = 1.44269504088896341f;
-        const auto y = hn::MulAdd (lnM, hn::Set (d, log2e * exponent), hn::Mul (hn::ConvertTo (d, k), hn::Set (d, exponent)));
+            // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: the terms up to s^7 / 7
+            // leave an error of 2 s^9 / 9, below 3e-8.
+            const auto f = hn::Sub (m, hn::Set (d, 1.0f));
+            const auto s = hn::Div (f, hn::Add (f, hn::Set (d, 2.0f)));
+            const auto s2 = hn::Mul (s, s);
+            const auto s4 = hn::Mul (s2, s2);
+            const auto series = hn::MulAdd (s4, hn::Set (d, 1.0f / 7.0f), hn::MulAdd (s2, hn::Set (d, 1.0f / 5.0f), hn::Set (d, 1.0f / 3.0f)));
+            const auto twoS = hn::Add (s, s);
+            const auto lnM = hn::MulAdd (hn::Mul (twoS, s2), series, twoS);
 
-        // 2^y = 2^n e^u with n the nearest whole number and |u| <= 0.347: six terms leave an
-        // error of u^7 / 7!, about 1e-7. Adding 1.5 * 2^23 rounds y to the nearest whole number,
-        // ties to even as a rounding instruction does, and leaves that number in the low bits.
-        constexpr float roundingShift = 12582912.0f;
-        const auto shifted = hn::Add (y, hn::Set (d, roundingShift));
-        const auto n = hn::Sub (shifted, hn::Set (d, roundingShift));
-        const auto u = hn::Mul (hn::Sub (y, n), hn::Set (d, 0.69314718055994531f));
-        const auto u2 = hn::Mul (u, u);
-        const auto u4 = hn::Mul (u2, u2);
-        const auto low = hn::MulAdd (u2, hn::MulAdd (u, hn::Set (d, 1.0f / 6.0f), hn::Set (d, 0.5f)),
-                                     hn::Add (u, hn::Set (d, 1.0f)));
-        const auto high = hn::MulAdd (u2, hn::Set (d, 1.0f / 720.0f),
-                                      hn::MulAdd (u, hn::Set (d, 1.0f / 120.0f), hn::Set (d, 1.0f / 24.0f)));
-        const auto p = hn::MulAdd (u4, high, low);
+            // e log2 x, with the exponent folded into the constants.
+            constexpr float log2e = 1.44269504088896341f;
+            const auto y = hn::MulAdd (lnM, hn::Set (d, log2e * exponent), hn::Mul (hn::ConvertTo (d, k), hn::Set (d, exponent)));
 
-        const auto whole = hn::Sub (hn::BitCast (di, shifted), hn::BitCast (di, hn::Set (d, roundingShift)));
-        const auto scale = hn::BitCast (d, hn::ShiftLeft<23> (hn::Add (whole, hn::Set (di, 127))));
-        const auto tooSmall = hn::Or (hn::Lt (n, hn::Set (d, -126.0f)), hn::Le (x, hn::Zero (d)));
-        return hn::IfThenZeroElse (tooSmall, hn::Mul (p, scale));
-    }
+            // 2^y = 2^n e^u with n the nearest whole number and |u| <= 0.347: six terms leave an
+            // error of u^7 / 7!, about 1e-7. Adding 1.5 * 2^23 rounds y to the nearest whole number,
+            // ties to even as a rounding instruction does, and leaves that number in the low bits.
+            constexpr float roundingShift = 12582912.0f;
+            const auto shifted = hn::Add (y, hn::Set (d, roundingShift));
+            const auto n = hn::Sub (shifted, hn::Set (d, roundingShift));
+            const auto u = hn::Mul (hn::Sub (y, n), hn::Set (d, 0.69314718055994531f));
+            const auto u2 = hn::Mul (u, u);
+            const auto u4 = hn::Mul (u2, u2);
+            const auto low = hn::MulAdd (u2, hn::MulAdd (u, hn::Set (d, 1.0f / 6.0f), hn::Set (d, 0.5f)),
+                                         hn::Add (u, hn::Set (d, 1.0f)));
+            const auto high = hn::MulAdd (u2, hn::Set (d, 1.0f / 720.0f),
+                                          hn::MulAdd (u, hn::Set (d, 1.0f / 120.0f), hn::Set (d, 1.0f / 24.0f)));
+            const auto p = hn::MulAdd (u4, high, low);
+
+            const auto whole = hn::Sub (hn::BitCast (di, shifted), hn::BitCast (di, hn::Set (d, roundingShift)));
+            const auto scale = hn::BitCast (d, hn::ShiftLeft<23> (hn::Add (whole, hn::Set (di, 127))));
+            const auto tooSmall = hn::Or (hn::Lt (n, hn::Set (d, -126.0f)), hn::Le (x, hn::Zero (d)));
+            return hn::IfThenZeroElse (tooSmall, hn::Mul (p, scale));
+        }
+
+    private:
+        float exponent;
+    };
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    /** x^e through BendTables, whose sixteen entries fit one register: one permute looks an
+        entry up for sixteen lanes at once. Within 3 ulps of the exact power (measured for
+        exponents from 1 to 4); for x below 2^-32 the result is 0, within 2.4e-10 of the power.
+        No division and no exp: in a sixteen-copy "Bend" it measured well under half the cost of
+        GeneralPower. */
+    class TabledPower
+    {
+    public:
+        TabledPower (FloatTag d, float exponent, const BendTables* tables) noexcept
+        {
+            if (tables != nullptr && tables->exponent == exponent)
+            {
+                load (d, *tables);
+                return;
+            }
+
+            BendTables madeHere;
+            madeHere.make (exponent);
+            load (d, madeHere);
+        }
+
+        HWY_INLINE FloatVec operator() (FloatVec x) const noexcept
+        {
+            const FloatTag d;
+            const IntTag di;
+
+            // x = 2^-(o + 1) m: o counts the octaves below [1/2, 1).
+            const auto bits = hn::BitCast (di, x);
+            const auto octave = hn::Sub (hn::Set (di, 126), hn::ShiftRight<23> (bits));
+            const auto centre = hn::IndicesFromVec (d, hn::And (hn::ShiftRight<19> (bits), hn::Set (di, 15)));
+            const auto m = hn::BitCast (d, hn::OrAnd (hn::Set (di, 0x3f800000), bits, hn::Set (di, 0x7fffff)));
+            const auto r = hn::MulSub (m, hn::TableLookupLanes (inverseCentre, centre), hn::Set (d, 1.0f));
+
+            // (1 + r)^e = 1 + r q, q's terms taken in pairs (Estrin) to shorten the wait for it.
+            const auto q = hn::MulAdd (hn::Mul (r, r), hn::MulAdd (r, series4, series3), hn::MulAdd (r, series2, series1));
+
+            // Octaves 16 to 31 take sixteen more octaves' worth; below those the result is 0.
+            auto octaves = hn::TableLookupLanes (octavePower, hn::IndicesFromVec (d, hn::And (octave, hn::Set (di, 15))));
+            octaves = hn::IfThenElse (hn::RebindMask (d, hn::Gt (octave, hn::Set (di, 15))), hn::Mul (octaves, sixteenOctaves), octaves);
+            const auto scale = hn::Mul (hn::TableLookupLanes (centrePower, centre), octaves);
+            return hn::IfThenZeroElse (hn::RebindMask (d, hn::Gt (octave, hn::Set (di, 31))), hn::MulAdd (hn::Mul (scale, r), q, scale));
+        }
+
+    private:
+        void load (FloatTag d, const BendTables& tables) noexcept
+        {
+            inverseCentre = hn::Load (d, tables.inverseCentre.data());
+            centrePower = hn::Load (d, tables.centrePower.data());
+            octavePower = hn::Load (d, tables.octavePower.data());
+            sixteenOctaves = hn::Set (d, tables.octavePower[BendTables::size - 1]);
+
+            // (1 + r)^e - 1 = e r + e (e - 1) r^2 / 2 + ...: the fifth term is below 1e-9.
+            const float e = tables.exponent;
+            series1 = hn::Set (d, e);
+            series2 = hn::Set (d, e * (e - 1.0f) / 2.0f);
+            series3 = hn::Set (d, e * (e - 1.0f) * (e - 2.0f) / 6.0f);
+            series4 = hn::Set (d, e * (e - 1.0f) * (e - 2.0f) * (e - 3.0f) / 24.0f);
+        }
+
+        FloatVec inverseCentre, centrePower, octavePower, sixteenOctaves;
+        FloatVec series1, series2, series3, series4;
+    };
+
+    using PowerOfUnit = TabledPower;
+#else
+    using PowerOfUnit = GeneralPower;
+#endif
+
 
     /** The phase x in [0, 1) after the warp; the same formulas as the scalar warp. */
     template <int mode>
     struct Warp
     {
+        Warp (FloatTag tag, float warpAmount, const BendTables* bendTables) noexcept
+            : d (tag), amount (warpAmount), bendPower (tag, BendTables::exponentFor (warpAmount), bendTables)
+        {
+        }
+
+        /** Only "Bend" holds a power: the other modes make no tables. */
+        struct NoPower
+        {
+            NoPower (FloatTag, float, const BendTables*) noexcept {}
+        };
+
         FloatTag d;
         float amount;
+        std::conditional_t<mode == bend, PowerOfUnit, NoPower> bendPower;
 
-        FloatVec operator() (FloatVec x) const noexcept
+        HWY_INLINE FloatVec operator() (FloatVec x) const noexcept
         {
             if constexpr (mode == bend)
             {
-                return powerOfUnit (d, x, 3.0f * amount + 1.0f);
+                return bendPower (x);
             }
             else if constexpr (mode == pwm)
             {
@@ -143,7 +237,7 @@ namespace
         FloatTag d;
         IntTag di;
 
-        FloatVec operator() (const float* level0, hn::Vec<IntTag> index, FloatVec fraction) const noexcept
+        HWY_INLINE FloatVec operator() (const float* level0, hn::Vec<IntTag> index, FloatVec fraction) const noexcept
         {
             FloatVec current, next;
 #if HWY_TARGET == HWY_SCALAR || (HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3)
@@ -185,7 +279,7 @@ namespace
         const float* second;
         float weight;
 
-        FloatVec operator() (FloatVec phase, FloatVec offset, hn::Vec<IntTag> levelOffset) const noexcept
+        HWY_INLINE FloatVec operator() (FloatVec phase, FloatVec offset, hn::Vec<IntTag> levelOffset) const noexcept
         {
             constexpr float cycle = (float) Wavetable::cycleLength;
             const auto x = warp (hn::Mul (phase, hn::Set (d, 1.0f / cycle)));
@@ -238,6 +332,11 @@ namespace
         return hn::IfThenElse (pastTheEnd, wrapped, moved);
     }
 
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    /** Lane indices that swap each 128-bit block with its neighbour. */
+    alignas (64) constexpr int32_t neighbourBlocks[16] = { 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11 };
+#endif
+
     /** The sums of the lanes of left and right, reduced together so that they share their
         shuffles: half as many as two reductions of their own, which every sample pays. */
     HWY_INLINE void sumBothChannels (FloatTag d, FloatVec left, FloatVec right, float& sumLeft, float& sumRight) noexcept
@@ -251,8 +350,7 @@ namespace
         auto folded = hn::Add (hn::ConcatLowerLower (d, right, left), hn::ConcatUpperUpper (d, right, left));
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
         // A 512-bit half holds two 128-bit blocks: add each to the other.
-        alignas (64) static constexpr int32_t swapBlocks[16] = { 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11 };
-        folded = hn::Add (folded, hn::TableLookupLanes (folded, hn::SetTableIndices (d, swapBlocks)));
+        folded = hn::Add (folded, hn::TableLookupLanes (folded, hn::SetTableIndices (d, neighbourBlocks)));
 #endif
         if constexpr (hn::MaxLanes (d) > 4)
             folded = hn::Add (folded, hn::Shuffle1032 (folded));
@@ -261,6 +359,73 @@ namespace
         sumRight = hn::GetLane (hn::UpperHalf (hn::Half<FloatTag>(), folded));
 #endif
     }
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    /** The sums over the lanes of eight samples' left and right products, found together: a
+        tree that adds pairs of samples' partial sums level by level needs about half the
+        shuffles of reducing each sample on its own, and shuffles are what the sixteen-copy
+        loop runs short of. next() gives one sample's left and right products. */
+    class EightSampleSums
+    {
+    public:
+        explicit EightSampleSums (FloatTag d) noexcept
+        {
+            const IntTag di;
+            const auto lane = hn::Iota (di, 0);
+            evenBlocks = hn::RebindMask (d, hn::Eq (hn::And (lane, hn::Set (di, 4)), hn::Zero (di)));
+            evenPairs = hn::RebindMask (d, hn::Eq (hn::And (lane, hn::Set (di, 2)), hn::Zero (di)));
+            evenLanes = hn::RebindMask (d, hn::Eq (hn::And (lane, hn::Set (di, 1)), hn::Zero (di)));
+        }
+
+        template <typename NextProducts>
+        void sum (FloatTag d, NextProducts&& next, float* left, float* right) const noexcept
+        {
+            // A sample's products folded to one vector: 128-bit blocks 0 and 1 hold left's
+            // eight partial sums, blocks 2 and 3 right's.
+            const auto folded = [&]
+            {
+                FloatVec productsLeft, productsRight;
+                next (productsLeft, productsRight);
+                return hn::Add (hn::ConcatLowerLower (d, productsRight, productsLeft),
+                                hn::ConcatUpperUpper (d, productsRight, productsLeft));
+            };
+
+            // Each level adds neighbouring groups of a vector to each other and keeps the first
+            // vector's sums where the mask is set, the second's where it is not.
+            const auto level = [] (auto mask, FloatVec a, FloatVec b, auto swapNeighbours)
+            {
+                return hn::Add (hn::IfThenElse (mask, a, b), swapNeighbours (hn::IfThenElse (mask, b, a)));
+            };
+            const auto swapBlocks = [&] (FloatVec v) { return hn::TableLookupLanes (v, hn::SetTableIndices (d, neighbourBlocks)); };
+            const auto swapPairs = [] (FloatVec v) { return hn::Shuffle1032 (v); };
+            const auto swapLanes = [] (FloatVec v) { return hn::Shuffle2301 (v); };
+
+            const auto pairOf = [&]
+            {
+                const auto first = folded();
+                return level (evenBlocks, first, folded(), swapBlocks);
+            };
+            const auto quadOf = [&]
+            {
+                const auto first = pairOf();
+                return level (evenPairs, first, pairOf(), swapPairs);
+            };
+            const auto firstFour = quadOf();
+            const auto sums = level (evenLanes, firstFour, quadOf(), swapLanes);
+
+            // The tree leaves samples 0 4 2 6 1 5 3 7 of left, then of right.
+            const auto ordered = hn::TableLookupLanes (sums, hn::SetTableIndices (d, sampleOrder));
+            const hn::Half<FloatTag> half;
+            hn::StoreU (hn::LowerHalf (half, ordered), half, left);
+            hn::StoreU (hn::UpperHalf (half, ordered), half, right);
+        }
+
+    private:
+        alignas (64) static constexpr int32_t sampleOrder[16] = { 0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15 };
+
+        hn::Mask<FloatTag> evenBlocks, evenPairs, evenLanes;
+    };
+#endif
 
     /** Copies side by side, a sample at a time: the lanes hold the copies. */
     template <typename Reader>
@@ -280,7 +445,24 @@ namespace
             const auto levelOffset = hn::Load (di, lanes.levelOffset.data());
             const auto gainLeft = hn::Load (d, lanes.gainLeft.data());
             const auto gainRight = hn::Load (d, lanes.gainRight.data());
-            for (int i = 0; i < numSamples; ++i)
+            int i = 0;
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+            const EightSampleSums eightSums (d);
+            for (; i + 8 <= numSamples; i += 8)
+            {
+                int k = i;
+                eightSums.sum (d, [&] (FloatVec& productsLeft, FloatVec& productsRight)
+                {
+                    const auto offset = hn::Set (d, phaseOffsets != nullptr ? phaseOffsets[k] : 0.0f);
+                    const auto sample = reader (phase, offset, levelOffset);
+                    productsLeft = hn::Mul (sample, gainLeft);
+                    productsRight = hn::Mul (sample, gainRight);
+                    phase = wrapPhases (d, hn::Add (phase, increment));
+                    ++k;
+                }, left + i, right + i);
+            }
+#endif
+            for (; i < numSamples; ++i)
             {
                 const auto offset = hn::Set (d, phaseOffsets != nullptr ? phaseOffsets[i] : 0.0f);
                 const auto sample = reader (phase, offset, levelOffset);
@@ -370,7 +552,7 @@ namespace
                      float* left, float* right, int numSamples) noexcept
     {
         const FloatTag d;
-        const CopyReader<mode, twoFrames, modulated> reader { d, IntTag(), { d, source.warpAmount }, { d, IntTag() },
+        const CopyReader<mode, twoFrames, modulated> reader { d, IntTag(), { d, source.warpAmount, source.bend }, { d, IntTag() },
                                                               source.first, source.second, source.weight };
 
         // Measured with eight lanes: sample by sample wins up to seven copies, and the two ways
@@ -444,6 +626,18 @@ namespace halvo
 HWY_EXPORT (RenderUnison);
 HWY_EXPORT (BlendFrames);
 HWY_EXPORT (InstructionSetName);
+
+void BendTables::make (float newExponent) noexcept
+{
+    const double e = (double) newExponent;
+    for (int j = 0; j < size; ++j)
+    {
+        inverseCentre[(size_t) j] = (float) (1.0 / (1.0 + (j + 0.5) / size));
+        centrePower[(size_t) j] = (float) std::pow (1.0 / (double) inverseCentre[(size_t) j], e);
+        octavePower[(size_t) j] = (float) std::exp2 (-(j + 1) * e);
+    }
+    exponent = newExponent;
+}
 
 namespace unisonkernel
 {

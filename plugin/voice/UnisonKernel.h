@@ -31,6 +31,26 @@ struct UnisonLanes
     }
 };
 
+/** The "Bend" warp's power x^e, e = 3 amount + 1, split for x = 2^-(o + 1) m with m in [1, 2):
+    x^e = 2^-(o + 1) e * c_j^e * (m / c_j)^e, where the top four bits of m's fraction pick the
+    centre c_j = 1 + (j + 1/2) / 16. The first two factors come from these tables, the last is a
+    short series, as m / c_j lies within 1/33 of 1. The tables depend on the exponent alone, so
+    an oscillator makes them when its amount changes rather than at every read. */
+struct BendTables
+{
+    static constexpr int size = 16;
+
+    static float exponentFor (float warpAmount) noexcept { return 3.0f * warpAmount + 1.0f; }
+
+    /** Fills the tables for an exponent, in double precision: each entry is rounded once. */
+    void make (float newExponent) noexcept;
+
+    float exponent = 0.0f;  // the tables' exponent; 0 before the first make()
+    alignas (64) std::array<float, size> inverseCentre {};  // 1 / c_j, rounded
+    alignas (64) std::array<float, size> centrePower {};    // (1 / inverseCentre[j])^e
+    alignas (64) std::array<float, size> octavePower {};    // 2^-(j + 1) e
+};
+
 /** What every copy reads this block: one or two morph frames (their level 0; each lane adds its
     level's offset), the blend between them and the phase warp. */
 struct UnisonReadSource
@@ -41,6 +61,7 @@ struct UnisonReadSource
     int warpMode = 0;               // UnisonEngine::WarpMode; 0 when the amount is inaudible
     float warpAmount = 0.0f;
     int copies = 1;                 // 1..16
+    const BendTables* bend = nullptr;  // "Bend"'s tables for this amount; made on the spot if null
 };
 
 namespace unisonkernel

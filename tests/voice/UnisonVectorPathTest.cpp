@@ -26,8 +26,8 @@ constexpr int numSamples = 700;
 // The phases move identically; a warped phase may differ by an ulp where the compiler fuses a
 // multiply and add, which the table's 2048 samples magnify to about 1e-4 of a sample at a steep
 // edge, and the copies are summed in another order. 2e-4 is 74 dB below full scale; the vector
-// "Bend" computes its power through exp and log, a few ulps from the library's pow, and keeps
-// within the same bound.
+// "Bend" computes its power through exp and log, within about 2e-7 of the library's pow, and
+// keeps within the same bound.
 constexpr float tolerance = 2.0e-4f;
 
 /** One oscillator setting to render both ways. */
@@ -42,7 +42,8 @@ struct Case
 };
 
 /** Renders a case in blocks of uneven length (as the voice's chunks and MIDI splits cut them),
-    with either path, from the same start. */
+    with either path, from the same start. Halfway the oscillator is set up again as a voice
+    does at a block: another warp amount, position and pitch, which both paths must follow. */
 std::vector<float> render (const Case& c, bool vectorPath)
 {
     const auto& tables = SharedWavetables::instance();
@@ -71,8 +72,18 @@ std::vector<float> render (const Case& c, bool vectorPath)
     std::vector<float> out ((size_t) numSamples * 2);
     std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
     int done = 0;
+    bool changed = false;
     for (int length = 1; done < numSamples; length = length * 3 % 97 + 1)
     {
+        if (! changed && done >= numSamples / 2)
+        {
+            settings.warpAmount = 0.85f;
+            engine.configure (settings);
+            engine.setFrequency (c.frequency * 1.5);
+            engine.setPosition (1.0f - c.position);
+            changed = true;
+        }
+
         const int n = std::min (length, numSamples - done);
         engine.renderBlock (c.phaseModulated ? offsets.data() + done : nullptr, left.data() + done, right.data() + done, n);
         done += n;
@@ -202,6 +213,47 @@ TEST (UnisonVectorPath, ASingleTableOscillatorSoundsAsItsSampleBySampleReads)
     halvo::unisonkernel::renderSingle (silent, rendered.data(), 10);
     EXPECT_EQ (rendered, std::vector<float> (10, 0.0f));
     EXPECT_EQ (silent.phase, 100.0f);
+}
+
+TEST (UnisonVectorPath, BendWithoutTablesForItsAmountMakesThemOnTheSpot)
+{
+    // A caller may hand "Bend" no tables, or tables made for another amount: the power must
+    // not read them.
+    const auto frames = SharedWavetables::instance().library.get (7).framesAt (0.62f, 0);
+
+    halvo::UnisonLanes start;
+    for (int j = 0; j < halvo::UnisonLanes::maxLanes; ++j)
+    {
+        start.phase[(size_t) j] = 100.3f * (float) j;
+        start.increment[(size_t) j] = 3.1f + 0.01f * (float) j;
+        start.gainLeft[(size_t) j] = start.gainRight[(size_t) j] = 0.25f;
+    }
+
+    halvo::UnisonReadSource source;
+    source.first = frames.first;
+    source.second = frames.second;
+    source.weight = frames.weight;
+    source.warpMode = UnisonEngine::warpBend;
+    source.warpAmount = 0.55f;
+    source.copies = halvo::UnisonLanes::maxLanes;
+
+    halvo::BendTables made, forAnotherAmount;
+    made.make (halvo::BendTables::exponentFor (source.warpAmount));
+    forAnotherAmount.make (halvo::BendTables::exponentFor (0.2f));
+
+    const auto renderWith = [&] (const halvo::BendTables* tables)
+    {
+        auto lanes = start;
+        source.bend = tables;
+        std::vector<float> left (200), right (200);
+        halvo::unisonkernel::render (lanes, source, nullptr, left.data(), right.data(), 200);
+        return left;
+    };
+
+    const auto expected = renderWith (&made);
+    EXPECT_GT (*std::max_element (expected.begin(), expected.end()), 0.1f);
+    EXPECT_EQ (renderWith (nullptr), expected);
+    EXPECT_EQ (renderWith (&forAnotherAmount), expected);
 }
 
 } // namespace
