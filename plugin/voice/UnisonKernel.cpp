@@ -279,22 +279,23 @@ namespace
         const float* second;
         float weight;
 
+        /** Off, Bend and Sync already give a phase in [0, 1), so without an offset they skip
+            the wrap, as the scalar loop does sample by sample. */
+        static constexpr bool warpsIntoUnitRange = mode == off || mode == bend || mode == sync;
+
         HWY_INLINE FloatVec operator() (FloatVec phase, FloatVec offset, hn::Vec<IntTag> levelOffset) const noexcept
         {
             constexpr float cycle = (float) Wavetable::cycleLength;
             const auto x = warp (hn::Mul (phase, hn::Set (d, 1.0f / cycle)));
 
-            // Off, Bend and Sync already give a phase in [0, 1), so without an offset they skip
-            // the wrap, as the scalar loop does sample by sample.
-            constexpr bool inUnitRange = mode == off || mode == bend || mode == sync;
             FloatVec readPhase = x;
             if constexpr (modulated)
             {
                 const auto shifted = hn::Add (x, offset);
                 const auto wrapped = hn::Sub (shifted, hn::Floor (shifted));
-                readPhase = inUnitRange ? hn::IfThenElse (hn::Eq (offset, hn::Zero (d)), x, wrapped) : wrapped;
+                readPhase = warpsIntoUnitRange ? hn::IfThenElse (hn::Eq (offset, hn::Zero (d)), x, wrapped) : wrapped;
             }
-            else if constexpr (! inUnitRange)
+            else if constexpr (! warpsIntoUnitRange)
             {
                 readPhase = hn::Sub (x, hn::Floor (x));
             }
@@ -447,8 +448,10 @@ namespace
             const auto gainRight = hn::Load (d, lanes.gainRight.data());
             int i = 0;
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+            // Measured per warp: the tree makes Off, Bend and Sync about a twentieth faster, and
+            // the warps that wrap their phase again (PWM, Mirror, Fold) a quarter slower.
             const EightSampleSums eightSums (d);
-            for (; i + 8 <= numSamples; i += 8)
+            for (; Reader::warpsIntoUnitRange && i + 8 <= numSamples; i += 8)
             {
                 int k = i;
                 eightSums.sum (d, [&] (FloatVec& productsLeft, FloatVec& productsRight)
