@@ -418,23 +418,89 @@ void SynthVoice::updateFilters() noexcept
 }
 
 //==============================================================================
+bool SynthVoice::isAudible (const LevelRamp& level) noexcept
+{
+    return level.isSmoothing() || level.getTargetValue() != 0.0f;
+}
+
+void SynthVoice::fillLevels (LevelRamp& ramp, float* levels, int numSamples) noexcept
+{
+    // A ramp that stands still gives its target at every sample, without stepping.
+    if (! ramp.isSmoothing())
+    {
+        std::fill (levels, levels + numSamples, ramp.getTargetValue());
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        levels[i] = ramp.getNextValue();
+}
+
+int SynthVoice::stepAmpEnvelope (float* gains, int numSamples) noexcept
+{
+    int heard = 0;
+    while (heard < numSamples)
+    {
+        gains[heard++] = ampEnvelope.step() * velocityGain;
+        if (ampEnvelope.isIdle())
+            break;
+    }
+    return heard;
+}
+
+void SynthVoice::mixMonoSources (float* mono, bool withNoise, const float* subSamples, int numSamples) noexcept
+{
+    std::array<float, DualFilter::maximumRunLength> level;
+    jassert (numSamples <= (int) level.size());
+    std::fill (mono, mono + numSamples, 0.0f);
+
+    if (withNoise)
+    {
+        fillLevels (noiseLevel, level.data(), numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            mono[i] += (2.0f * noise.nextFloat() - 1.0f) * level[(size_t) i];
+    }
+
+    if (subSamples != nullptr)
+    {
+        fillLevels (subLevel, level.data(), numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            mono[i] += subSamples[i] * level[(size_t) i];
+    }
+
+    // The capture and its amplitude follower move on whether the capture is heard or not.
+    const bool granular = shared.captureGranular;
+    if (! isAudible (captureLevel))
+    {
+        capture.skip (granular, numSamples);
+        captureAmplitude.followSilence (numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
+        const float heardCapture = captureSample * captureLevel.getNextValue();
+        captureAmplitude.follow (std::abs (heardCapture));
+        mono[i] += heardCapture;
+    }
+}
+
 void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept
 {
     const int numChannels = outputBuffer.getNumChannels();
     float* left = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
     float* right = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
-    const bool granular = shared.captureGranular;
     const float fmDepth = 2.0f * shared.oscAFmAmount;
 
     // A source at level 0 for the whole block is not heard, so it is not rendered; its phases
     // still move on so that it comes back exactly where it would have been. B is also heard
     // through its modulation of A.
-    const auto audible = [] (const LevelRamp& level) { return level.isSmoothing() || level.getTargetValue() != 0.0f; };
-    const bool renderA = audible (oscALevel);
-    const bool renderB = audible (oscBLevel) || (renderA && fmDepth != 0.0f);
-    const bool renderC = audible (oscCLevel);
-    const bool renderSub = audible (subLevel);
-    const bool renderNoise = audible (noiseLevel);
+    const bool renderA = isAudible (oscALevel);
+    const bool renderB = isAudible (oscBLevel) || (renderA && fmDepth != 0.0f);
+    const bool renderC = isAudible (oscCLevel);
+    const bool renderSub = isAudible (subLevel);
+    const bool renderNoise = isAudible (noiseLevel);
 
     // Only a warped cycle has an offset to take out; unwarped oscillators skip the blocker and
     // its per-sample feedback. It picks up where the signal is when a warp comes on.
@@ -447,7 +513,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     constexpr int chunkLength = DualFilter::maximumRunLength;
     using Chunk = std::array<float, chunkLength>;
     Chunk aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {}, subChunk {};
-    Chunk levelOfA, levelOfB, levelOfC, level, mid, side, mono, gains;
+    Chunk levelOfA, levelOfB, levelOfC, mid, side, mono, gains;
 
     const auto renderOscillator = [] (UnisonEngine& osc, bool heard, const float* phaseOffsets,
                                       float* oscLeftOut, float* oscRightOut, int length) noexcept
@@ -462,21 +528,6 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
         std::fill (oscLeftOut, oscLeftOut + length, 0.0f);
         std::fill (oscRightOut, oscRightOut + length, 0.0f);
     };
-
-    // A ramp that stands still gives its target at every sample, without stepping.
-    const auto fillLevels = [] (LevelRamp& ramp, float* levels, int length) noexcept
-    {
-        if (! ramp.isSmoothing())
-        {
-            std::fill (levels, levels + length, ramp.getTargetValue());
-            return;
-        }
-
-        for (int k = 0; k < length; ++k)
-            levels[k] = ramp.getNextValue();
-    };
-
-    const bool captureHeard = audible (captureLevel);
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
     {
@@ -496,13 +547,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
             sub.advance (length);
 
         // The envelope first: the samples after it falls idle are not rendered at all.
-        int heard = 0;
-        while (heard < length)
-        {
-            gains[(size_t) heard++] = ampEnvelope.step() * velocityGain;
-            if (ampEnvelope.isIdle())
-                break;
-        }
+        const int heard = stepAmpEnvelope (gains.data(), length);
 
         fillLevels (oscALevel, levelOfA.data(), heard);
         fillLevels (oscBLevel, levelOfB.data(), heard);
@@ -531,34 +576,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
 
         // The mono sources join the mid: only the mid is filtered, so the unison's stereo
         // spread survives any filter setting.
-        std::fill (mono.begin(), mono.begin() + heard, 0.0f);
-        if (renderNoise)
-        {
-            fillLevels (noiseLevel, level.data(), heard);
-            for (int k = 0; k < heard; ++k)
-                mono[(size_t) k] += (2.0f * noise.nextFloat() - 1.0f) * level[(size_t) k];
-        }
-        if (renderSub)
-        {
-            fillLevels (subLevel, level.data(), heard);
-            for (int k = 0; k < heard; ++k)
-                mono[(size_t) k] += subChunk[(size_t) k] * level[(size_t) k];
-        }
-        if (captureHeard)
-        {
-            for (int k = 0; k < heard; ++k)
-            {
-                const float captureSample = granular ? capture.nextGrainSample() : capture.nextCycleSample();
-                const float heardCapture = captureSample * captureLevel.getNextValue();
-                captureAmplitude.follow (std::abs (heardCapture));
-                mono[(size_t) k] += heardCapture;
-            }
-        }
-        else
-        {
-            capture.skip (granular, heard);
-            captureAmplitude.followSilence (heard);
-        }
+        mixMonoSources (mono.data(), renderNoise, renderSub ? subChunk.data() : nullptr, heard);
         for (int k = 0; k < heard; ++k)
             mid[(size_t) k] += mono[(size_t) k];
 

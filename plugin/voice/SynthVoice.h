@@ -88,6 +88,18 @@ private:
     void updateFilters() noexcept;
     void renderSamples (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept;
 
+    // The stages of renderSamples, each over one chunk.
+    /** The amplitude envelope's gains, up to and including the sample at which it falls idle:
+        returns how many samples are heard. */
+    int stepAmpEnvelope (float* gains, int numSamples) noexcept;
+    /** The noise (if heard), the sub (if given) and the captured sound, each at its level. */
+    void mixMonoSources (float* mono, bool withNoise, const float* subSamples, int numSamples) noexcept;
+
+    /** Not at level 0 for the whole block, or on its way somewhere. */
+    static bool isAudible (const LevelRamp& level) noexcept;
+    /** A level ramp's values for the next samples. */
+    static void fillLevels (LevelRamp& ramp, float* levels, int numSamples) noexcept;
+
     UnisonEngine::Settings oscillatorSettings (const OscillatorParams& params) const noexcept;
     void setBend (int pitchWheelPosition) noexcept;
     void wireSharedSources() noexcept;
