@@ -364,8 +364,8 @@ namespace
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
     /** The sums over the lanes of eight samples' left and right products, found together: a
         tree that adds pairs of samples' partial sums level by level needs about half the
-        shuffles of reducing each sample on its own, and shuffles are what the sixteen-copy
-        loop runs short of. next() gives one sample's left and right products. */
+        shuffles of reducing each sample on its own. next() gives one sample's left and right
+        products, in the order of the samples. */
     class EightSampleSums
     {
     public:
