@@ -85,11 +85,7 @@ void DualFilter::process (float* samples, int numSamples) noexcept
 
         if (params.drive > inaudibleAmount)
             for (int i = 0; i < length; ++i)
-            {
-                const float saturated = fastmath::tanh (driveGain * run[i]);
-                run[i] = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
-                                       params.drive * saturated + normalisedDriveWeight * saturated);
-            }
+                run[i] = driven (run[i]);
 
         const int activeStages = std::min (stageCount, (int) stages.size());
         for (int stage = 0; stage < activeStages; ++stage)

@@ -51,6 +51,9 @@ struct DualFilter
     /** True when the filter passes its input untouched (disabled, or mix 1e-4 or less). */
     bool isBypassed() const noexcept;
 
+    /** The drive's curve for one sample, whatever the amount. */
+    float driven (float input) const noexcept;
+
     /** Drive, the stages in order, and the dry/wet mix against the undriven input. */
     float processSample (float input) noexcept;
 
@@ -98,21 +101,20 @@ inline bool DualFilter::isBypassed() const noexcept
     return ! params.enabled || params.mix <= inaudibleAmount;
 }
 
+inline float DualFilter::driven (float input) const noexcept
+{
+    // A blend of plain saturation (quieter signals get louder) and saturation normalised so
+    // that a full-scale input stays at full scale.
+    const float saturated = fastmath::tanh (driveGain * input);
+    return juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel, params.drive * saturated + normalisedDriveWeight * saturated);
+}
+
 inline float DualFilter::processSample (float input) noexcept
 {
     if (isBypassed())
         return input;
 
-    float x = input;
-
-    if (params.drive > inaudibleAmount)
-    {
-        // A blend of plain saturation (quieter signals get louder) and saturation normalised so
-        // that a full-scale input stays at full scale.
-        const float saturated = fastmath::tanh (driveGain * input);
-        x = juce::jlimit (-maximumDrivenLevel, maximumDrivenLevel,
-                          params.drive * saturated + normalisedDriveWeight * saturated);
-    }
+    float x = params.drive > inaudibleAmount ? driven (input) : input;
 
     const int activeStages = std::min (stageCount, (int) stages.size());
     for (int i = 0; i < activeStages; ++i)

@@ -106,33 +106,13 @@ void StateVariableFilter::process (float* samples, int numSamples) noexcept
 template <FilterMode steadyMode>
 void StateVariableFilter::processSteady (float* samples, int numSamples) noexcept
 {
-    // processSample's arithmetic with the state and the coefficients held in registers.
-    float s1 = ic1, s2 = ic2;
-    const float b1 = 2.0f * a2, b2 = 2.0f * a3;
-
+    // The states stay in registers for the run.
+    float state1 = ic1, state2 = ic2;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        const float t = x - s2;
-        const float bp = a1 * s1 + a2 * t;
-        const float lp = s2 + a2 * s1 + a3 * t;
+        samples[i] = step<steadyMode> (samples[i], state1, state2);
 
-        const float next1 = state11 * s1 + state12 * s2 + b1 * x;
-        s2 = state21 * s1 + state22 * s2 + b2 * x;
-        s1 = next1;
-
-        if constexpr (steadyMode == FilterMode::High)
-            samples[i] = x - k * bp - lp;
-        else if constexpr (steadyMode == FilterMode::Band)
-            samples[i] = bp;
-        else if constexpr (steadyMode == FilterMode::Notch)
-            samples[i] = x - k * bp;
-        else
-            samples[i] = lp;
-    }
-
-    ic1 = s1;
-    ic2 = s2;
+    ic1 = state1;
+    ic2 = state2;
 }
 
 float StateVariableFilter::magnitudeResponse (FilterMode mode, float cutoffHz, float resonance,

@@ -65,6 +65,10 @@ private:
             && cutoffRamp.getTargetValue() == lastCutoff && resonanceRamp.getTargetValue() == lastResonance;
     }
 
+    /** One sample through the stage in a mode, moving the two integrator states on. */
+    template <FilterMode stepMode>
+    float step (float x, float& state1, float& state2) const noexcept;
+
     template <FilterMode steadyMode>
     void processSteady (float* samples, int numSamples) noexcept;
 
@@ -88,24 +92,37 @@ inline float StateVariableFilter::processSample (float x) noexcept
     if (cutoff != lastCutoff || resonance != lastResonance)
         updateCoefficients (cutoff, resonance);
 
-    const float t = x - ic2;
-    const float bp = a1 * ic1 + a2 * t;
-    const float lp = ic2 + a2 * ic1 + a3 * t;
+    switch (mode)
+    {
+        case FilterMode::High:  return step<FilterMode::High> (x, ic1, ic2);
+        case FilterMode::Band:  return step<FilterMode::Band> (x, ic1, ic2);
+        case FilterMode::Notch: return step<FilterMode::Notch> (x, ic1, ic2);
+        case FilterMode::Low:
+        default:                return step<FilterMode::Low> (x, ic1, ic2);
+    }
+}
+
+template <FilterMode stepMode>
+inline float StateVariableFilter::step (float x, float& state1, float& state2) const noexcept
+{
+    const float t = x - state2;
+    const float bp = a1 * state1 + a2 * t;
+    const float lp = state2 + a2 * state1 + a3 * t;
 
     // The integrators' update (ic1 = 2 bp - ic1, ic2 = 2 lp - ic2) written as one product per
     // state and term: the next sample waits on a multiply and two adds instead of five steps.
-    const float nextIc1 = state11 * ic1 + state12 * ic2 + 2.0f * a2 * x;
-    ic2 = state21 * ic1 + state22 * ic2 + 2.0f * a3 * x;
-    ic1 = nextIc1;
+    const float next1 = state11 * state1 + state12 * state2 + 2.0f * a2 * x;
+    state2 = state21 * state1 + state22 * state2 + 2.0f * a3 * x;
+    state1 = next1;
 
-    switch (mode)
-    {
-        case FilterMode::High:  return x - k * bp - lp;
-        case FilterMode::Band:  return bp;
-        case FilterMode::Notch: return x - k * bp;
-        case FilterMode::Low:
-        default:                return lp;
-    }
+    if constexpr (stepMode == FilterMode::High)
+        return x - k * bp - lp;
+    else if constexpr (stepMode == FilterMode::Band)
+        return bp;
+    else if constexpr (stepMode == FilterMode::Notch)
+        return x - k * bp;
+    else
+        return lp;
 }
 
 } // namespace halvo

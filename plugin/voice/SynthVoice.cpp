@@ -450,8 +450,8 @@ int SynthVoice::stepAmpEnvelope (float* gains, int numSamples) noexcept
 
 void SynthVoice::mixMonoSources (float* mono, bool withNoise, const float* subSamples, int numSamples) noexcept
 {
-    std::array<float, DualFilter::maximumRunLength> level;
-    jassert (numSamples <= (int) level.size());
+    std::array<float, chunkLength> level;
+    jassert (numSamples <= chunkLength);
     std::fill (mono, mono + numSamples, 0.0f);
 
     if (withNoise)
@@ -510,7 +510,6 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     // The voice renders a chunk at a time, one stage after another: the oscillators with their
     // unison copies side by side, the levels and the mix, the blocker, the filters and the
     // amplitude envelope, each stage over the whole chunk.
-    constexpr int chunkLength = DualFilter::maximumRunLength;
     using Chunk = std::array<float, chunkLength>;
     Chunk aLeft {}, aRight {}, bLeft {}, bRight {}, cLeft {}, cRight {}, fm {}, subChunk {};
     Chunk levelOfA, levelOfB, levelOfC, mid, side, mono, gains;

@@ -88,6 +88,10 @@ private:
     void updateFilters() noexcept;
     void renderSamples (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept;
 
+    /** renderSamples takes a block in chunks of this many samples, each stage over a whole
+        chunk; the filters take it in one run. */
+    static constexpr int chunkLength = DualFilter::maximumRunLength;
+
     // The stages of renderSamples, each over one chunk.
     /** The amplitude envelope's gains, up to and including the sample at which it falls idle:
         returns how many samples are heard. */

@@ -338,6 +338,15 @@ namespace
     alignas (64) constexpr int32_t neighbourBlocks[16] = { 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11 };
 #endif
 
+#if HWY_TARGET != HWY_SCALAR
+    /** Left's lanes folded into the lower half, right's into the upper: the first step of
+        summing both channels' lanes together. */
+    HWY_INLINE FloatVec foldChannels (FloatTag d, FloatVec left, FloatVec right) noexcept
+    {
+        return hn::Add (hn::ConcatLowerLower (d, right, left), hn::ConcatUpperUpper (d, right, left));
+    }
+#endif
+
     /** The sums of the lanes of left and right, reduced together so that they share their
         shuffles: half as many as two reductions of their own, which every sample pays. */
     HWY_INLINE void sumBothChannels (FloatTag d, FloatVec left, FloatVec right, float& sumLeft, float& sumRight) noexcept
@@ -347,8 +356,7 @@ namespace
         sumLeft = hn::GetLane (left);
         sumRight = hn::GetLane (right);
 #else
-        // Left's lanes folded into the lower half, right's into the upper.
-        auto folded = hn::Add (hn::ConcatLowerLower (d, right, left), hn::ConcatUpperUpper (d, right, left));
+        auto folded = foldChannels (d, left, right);
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
         // A 512-bit half holds two 128-bit blocks: add each to the other.
         folded = hn::Add (folded, hn::TableLookupLanes (folded, hn::SetTableIndices (d, neighbourBlocks)));
@@ -387,8 +395,7 @@ namespace
             {
                 FloatVec productsLeft, productsRight;
                 next (productsLeft, productsRight);
-                return hn::Add (hn::ConcatLowerLower (d, productsRight, productsLeft),
-                                hn::ConcatUpperUpper (d, productsRight, productsLeft));
+                return foldChannels (d, productsLeft, productsRight);
             };
 
             // Each level adds neighbouring groups of a vector to each other and keeps the first
