@@ -66,7 +66,16 @@ void XKeyboard::send (const char* keyName, bool down)
     if (connection == nullptr)
         return;
 
+    // Taking the server's focus back makes the window's peer gain focus again, which may hand
+    // the keyboard focus to another component: the key goes where the test put the focus.
+    juce::Component::SafePointer<juce::Component> focusedComponent (juce::Component::getCurrentlyFocusedComponent());
     holdServerFocus();
+    if (focusedComponent != nullptr && focusedComponent->isShowing() && ! focusedComponent->hasKeyboardFocus (false))
+    {
+        focusedComponent->grabKeyboardFocus();
+        runMessageLoop (20);
+    }
+
     const auto code = XKeysymToKeycode (connection, XStringToKeysym (keyName));
     XTestFakeKeyEvent (connection, code, down ? True : False, CurrentTime);
     XSync (connection, False);
