@@ -26,32 +26,68 @@ XKeyboard::~XKeyboard()
         XCloseDisplay (static_cast<Display*> (display));
 }
 
+Window XKeyboard::window() const
+{
+    auto* peer = focusedWindow != nullptr ? focusedWindow->getPeer() : nullptr;
+    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
 bool XKeyboard::holdServerFocus()
 {
     auto* connection = static_cast<Display*> (display);
-    auto* peer = focusedWindow != nullptr ? focusedWindow->getPeer() : nullptr;
-    if (connection == nullptr || peer == nullptr)
+    const auto target = window();
+    if (connection == nullptr || target == 0)
         return false;
 
-    const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    // Set through this connection, not the peer's: the peer's own requests wait in its output
+    // buffer, and its round trips would read the focus event into its queue, out of the sight
+    // of the message loop that watches its socket.
     return runMessageLoopUntil ([&]
     {
         Window focused = 0;
         int revertTo = 0;
         XGetInputFocus (connection, &focused, &revertTo);
-        if (focused == window)
+        if (focused == target)
             return true;
-        peer->grabFocus();
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (connection, target, &attributes) && attributes.map_state == IsViewable)
+            XSetInputFocus (connection, target, RevertToParent, CurrentTime);
         XSync (connection, False);
         return false;
     }, 3000);
 }
 
+void XKeyboard::nudgeWindow()
+{
+    // A message the window ignores: it wakes the message loop on the framework's socket, which
+    // then handles every event already read into the framework's queue.
+    auto* connection = static_cast<Display*> (display);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window();
+    event.xclient.message_type = XInternAtom (connection, "HALVO_TEST_NUDGE", False);
+    event.xclient.format = 32;
+    XSendEvent (connection, event.xclient.window, False, NoEventMask, &event);
+    XSync (connection, False);
+}
+
 bool XKeyboard::focus (juce::Component& windowContent)
 {
     focusedWindow = &windowContent;
-    const bool focused = holdServerFocus();
-    runMessageLoop (50);
+
+    // The framework learns that its window has the server's focus from an event of its own,
+    // which comes late on a busy machine. A new window's peer answers that event by handing
+    // the keys to the window itself, taking them from whatever the test has focused in it
+    // meanwhile (the browser's search field, say). So nothing holds the keys until the peer
+    // has handled it: the window is focused again when it has.
+    juce::Component::unfocusAllComponents();
+    const bool focused = holdServerFocus()
+                      && runMessageLoopUntil ([&]
+                         {
+                             nudgeWindow();
+                             runMessageLoop (5);
+                             return windowContent.hasKeyboardFocus (true);
+                         }, 3000);
     windowContent.grabKeyboardFocus();
     runMessageLoop (50);
     return focused;
@@ -66,16 +102,7 @@ void XKeyboard::send (const char* keyName, bool down)
     if (connection == nullptr)
         return;
 
-    // Taking the server's focus back makes the window's peer gain focus again, which may hand
-    // the keyboard focus to another component: the key goes where the test put the focus.
-    juce::Component::SafePointer<juce::Component> focusedComponent (juce::Component::getCurrentlyFocusedComponent());
     holdServerFocus();
-    if (focusedComponent != nullptr && focusedComponent->isShowing() && ! focusedComponent->hasKeyboardFocus (false))
-    {
-        focusedComponent->grabKeyboardFocus();
-        runMessageLoop (20);
-    }
-
     const auto code = XKeysymToKeycode (connection, XStringToKeysym (keyName));
     XTestFakeKeyEvent (connection, code, down ? True : False, CurrentTime);
     XSync (connection, False);

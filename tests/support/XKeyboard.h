@@ -30,6 +30,8 @@ private:
     void send (const char* keyName, bool down);
     /** The window of the last focus() has the server's focus again, as it must for every key. */
     bool holdServerFocus();
+    void nudgeWindow();
+    unsigned long window() const;   // the X window of the last focus(), or 0
 
     void* display = nullptr;
     juce::Component::SafePointer<juce::Component> focusedWindow;
