@@ -85,6 +85,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DHALVO_BUILD_TESTS=ON -DHALVO_SANITIZE=ON $(LAUNCHER) > /dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 	$(CTEST_WRAP) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # Timings only mean something from an optimised build without JUCE's assertions.

@@ -18,7 +18,7 @@ jalv_pid=$!
 started_pids+=($jalv_pid)
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^HALVO SYNTHESIZER\$" | head -1) \
-    || { grep -v BadAtom "$session_dir/jalv.log" >&2; fail "jalv shows no window for the plug-in"; }
+    || { grep -v BadAtom "$session_dir/jalv.log" >&2 || true; fail "jalv shows no window for the plug-in"; }
 
 colours=0
 for _ in $(seq 100); do
@@ -37,5 +37,5 @@ kill -TERM "$jalv_pid"
 for _ in $(seq 50); do kill -0 "$jalv_pid" 2> /dev/null || break; sleep 0.1; done
 kill -0 "$jalv_pid" 2> /dev/null && fail "jalv did not close within 5 s"
 status=0; wait "$jalv_pid" || status=$?
-(( status == 0 )) || { grep -v BadAtom "$session_dir/jalv.log" >&2; fail "jalv exited with status $status"; }
+(( status == 0 )) || { grep -v BadAtom "$session_dir/jalv.log" >&2 || true; fail "jalv exited with status $status"; }
 echo "jalv showed the editor at ${WIDTH} x ${HEIGHT}, drawn in $colours colours, and closed cleanly"

@@ -3,6 +3,8 @@
 # notes go into its MIDI input, its output is recorded and the notes' pitches found, and jalv
 # then closes cleanly.
 #   tests/host/JalvTest.sh <folder holding the .lv2 bundle> <halvo-jack-probe> <plug-in URI>
+# HALVO_HOST_PRELOAD, when set, is preloaded into jalv: a sanitizer's runtime, which must come
+# first in a host built without it that loads a plug-in built with it.
 set -euo pipefail
 source "$(dirname "$0")/JackSession.sh"
 
@@ -13,7 +15,7 @@ start_jack
 # Only the bundle just built, never a copy installed for the user.
 export LV2_PATH=$lv2_folder
 mkfifo "$session_dir/commands"
-jalv -x -n halvo-jalv "$uri" < "$session_dir/commands" > "$session_dir/jalv.log" 2>&1 &
+${HALVO_HOST_PRELOAD:+env LD_PRELOAD=$HALVO_HOST_PRELOAD} jalv -x -n halvo-jalv "$uri" < "$session_dir/commands" > "$session_dir/jalv.log" 2>&1 &
 jalv_pid=$!
 started_pids+=($jalv_pid)
 exec 3> "$session_dir/commands"   # jalv reads its commands here; closing it asks jalv to quit
