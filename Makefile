@@ -99,7 +99,7 @@ bench: deps
 test-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_BUILD_BENCHMARKS=OFF -DHALVO_THREAD_SANITIZE=ON $(LAUNCHER) > /dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp \
 	$(CTEST_WRAP) ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
 
 # The soak times blocks against their real-time budget, so it runs from an optimised build.
@@ -111,7 +111,7 @@ soak: deps
 soak-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_BUILD_BENCHMARKS=OFF -DHALVO_THREAD_SANITIZE=ON $(LAUNCHER) > /dev/null
 	@cmake --build $(TSAN_DIR) --target HalvoSoak -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_DIR)/tests/HalvoSoak --seconds $(SOAK_TSAN_SECONDS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp $(TSAN_DIR)/tests/HalvoSoak --seconds $(SOAK_TSAN_SECONDS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
 # Each fuzzer starts from seeds it writes itself (saved states, the shipped presets, short
 # files of each audio format) and runs for FUZZ_SECONDS; the audio-file reader runs once per

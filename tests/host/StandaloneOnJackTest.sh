@@ -36,8 +36,9 @@ started_pids+=($!)
 
 client="HALVO SYNTHESIZER"
 wait_for_port "$client:out_1" 30 || { jack_lsp >&2; cat "$session_dir/standalone.log" >&2; fail "the standalone did not open its JACK ports"; }
-window=$(xdotool search --sync --onlyvisible --name "^$client\$" | head -1)
-[[ -n $window ]] || fail "the standalone shows no window"
+# Bounded, so that a standalone which has stopped fails here with its own words.
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$client\$" | head -1) || true
+[[ -n $window ]] || { cat "$session_dir/standalone.log" >&2; fail "the standalone shows no window"; }
 
 # A player clicks into the window (on the header's "SYNTHESISER" beside the logo, which is no
 # control) and plays: C4, E4, G4, then the C above, each held for 0.6 s. The editor opens at

@@ -18,12 +18,23 @@ XKeyboard::XKeyboard()
         connection = nullptr;
     }
     display = connection;
+
+    // A key is pressed once, however long the message loop takes before it is let go: on a
+    // slow build a held key would otherwise repeat, and "p" typed into a field become "pp".
+    if (connection != nullptr)
+    {
+        XAutoRepeatOff (connection);
+        XSync (connection, False);
+    }
 }
 
 XKeyboard::~XKeyboard()
 {
     if (display != nullptr)
+    {
+        XAutoRepeatOn (static_cast<Display*> (display));
         XCloseDisplay (static_cast<Display*> (display));
+    }
 }
 
 Window XKeyboard::window() const
