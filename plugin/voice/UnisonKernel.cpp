@@ -44,10 +44,11 @@ namespace
     };
 
     /** x^e for x in [0, 1) and e >= 1, as 2^(e log2 x), within 2.3e-7 of the exact power
-        (absolute, measured for exponents from 1 to 4). It is lighter than a general pow: no negative, infinite or huge arguments can reach
-        it, and a result below the smallest normal float is 0. Its polynomials are evaluated in
-        pairs (Estrin's scheme) rather than term by term, which shortens the chain of operations
-        each result waits on: measured faster than term by term. */
+        (absolute, measured for exponents from 1 to 4). It is lighter than a general pow: no
+        negative, infinite or huge arguments can reach it, and a result below the smallest
+        normal float is 0. Its polynomials are evaluated in pairs (Estrin's scheme) rather than
+        term by term, which shortens the chain of operations each result waits on: measured
+        faster than term by term. */
     class GeneralPower
     {
     public:

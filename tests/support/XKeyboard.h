@@ -17,8 +17,9 @@ public:
     /** False when there is no display or it lacks the test extension. */
     bool isAvailable() const noexcept { return display != nullptr; }
 
-    /** Gives the window the input focus and waits (up to three seconds) until the server
-        says it has it: a window that is not mapped yet cannot take it. */
+    /** Gives the window the input focus and waits (up to three seconds each) until the server
+        says it has it (a window that is not mapped yet cannot take it) and until the framework
+        has heard so; then the window holds the keys. */
     bool focus (juce::Component& windowContent);
 
     /** Presses or releases the key of an X key name ("a", "space") and lets the test's message

@@ -26,8 +26,8 @@ constexpr int numSamples = 700;
 // The phases move identically; a warped phase may differ by an ulp where the compiler fuses a
 // multiply and add, which the table's 2048 samples magnify to about 1e-4 of a sample at a steep
 // edge, and the copies are summed in another order. 2e-4 is 74 dB below full scale; the vector
-// "Bend" computes its power through exp and log, within about 2e-7 of the library's pow, and
-// keeps within the same bound.
+// "Bend" computes its power its own way (tables and a short series with sixteen lanes, exp and
+// log with fewer), within about 2e-7 of the library's pow, and keeps within the same bound.
 constexpr float tolerance = 2.0e-4f;
 
 /** One oscillator setting to render both ways. */
@@ -218,7 +218,8 @@ TEST (UnisonVectorPath, ASingleTableOscillatorSoundsAsItsSampleBySampleReads)
 TEST (UnisonVectorPath, BendWithoutTablesForItsAmountMakesThemOnTheSpot)
 {
     // A caller may hand "Bend" no tables, or tables made for another amount: the power must
-    // not read them.
+    // not read them. Only the sixteen-lane power reads tables at all, so on a processor without
+    // sixteen float lanes this holds whatever the tables hold.
     const auto frames = SharedWavetables::instance().library.get (7).framesAt (0.62f, 0);
 
     halvo::UnisonLanes start;
