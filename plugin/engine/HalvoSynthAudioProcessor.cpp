@@ -7,6 +7,8 @@
 #include "engine/SavedStateFormat.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RawParameterReading.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 
@@ -27,6 +29,12 @@ namespace
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    }
+
+    /** A factory program names the sound it makes. */
+    CurrentPreset programPreset (int program)
+    {
+        return { kFactoryPresets[(size_t) program].name, presetfile::defaultAuthor, {} };
     }
 } // namespace
 
@@ -101,7 +109,15 @@ void HalvoSynthAudioProcessor::setCurrentProgram (int index)
         if (auto* parameter = parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
+    currentPreset.set (programPreset (program));
     soundReplacedCount.fetch_add (1, std::memory_order_release);
+}
+
+std::shared_ptr<PresetCatalogue> HalvoSynthAudioProcessor::getPresetCatalogue()
+{
+    if (presetCatalogue == nullptr)
+        presetCatalogue = PresetCatalogue::shared (findFactoryPresetFolder(), userPresetFolder());
+    return presetCatalogue;
 }
 
 const juce::String HalvoSynthAudioProcessor::getProgramName (int index)
@@ -149,6 +165,10 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     removeChildrenOfType (state, SavedStateFormat::fxOrderType);
     state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
 
+    // The current preset's name, author and file, after all of the sound.
+    removeChildrenOfType (state, CurrentPresetRecord::treeType);
+    state.appendChild (currentPreset.toTree(), nullptr);
+
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -191,6 +211,9 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // Replacing the tree sets every parameter from its "PARAM" child and tells its listeners.
     parameters.replaceState (loaded);
+
+    // A state saved before the record was kept is named after its program.
+    currentPreset.restore (loaded.getChildWithName (CurrentPresetRecord::treeType), programPreset (currentProgram.load()));
 
     soundReplacedCount.fetch_add (1, std::memory_order_release);
 }

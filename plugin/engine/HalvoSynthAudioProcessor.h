@@ -12,6 +12,8 @@
 #include "engine/SharedStateRefresher.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
+#include "presets/CurrentPresetRecord.h"
+#include "presets/PresetCatalogue.h"
 #include "util/SlotRotation.h"
 #include "voice/PolySynthesiser.h"
 #include "wavetable/SharedWavetables.h"
@@ -136,6 +138,16 @@ public:
     uint32_t getSoundReplacedCount() const noexcept { return soundReplacedCount.load (std::memory_order_acquire); }
 
     //==============================================================================
+    // The current preset: what the sound is called, saved with it in the state. A program
+    // names itself; a loaded or saved preset is named by the preset code.
+    CurrentPresetRecord& getCurrentPresetRecord() noexcept { return currentPreset; }
+
+    /** The preset catalogue this processor's editors list, shared with every other editor of
+        the process: made (and first read, in the background) on the first call, then kept as
+        long as the processor lives, so that an editor opened again finds it read. */
+    std::shared_ptr<PresetCatalogue> getPresetCatalogue();
+
+    //==============================================================================
     // The effects rack's order (in memory only; the rack panel's arrows move its entries).
     EffectsSection::Order getRackOrder() const noexcept { return effects.getRackOrder(); }
     void moveRackSlot (int from, int to) noexcept { effects.moveSlot (from, to); }
@@ -247,6 +259,9 @@ private:
     // threads.
     std::atomic<int> currentProgram { 0 };
     std::atomic<uint32_t> soundReplacedCount { 0 };
+
+    CurrentPresetRecord currentPreset;
+    std::shared_ptr<PresetCatalogue> presetCatalogue;
 
     InputBusRecorder inputBusRecorder;
     AudioInputCapture audioInputCapture;

@@ -1,8 +1,12 @@
 #include "presets/PresetFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace halvo
 {
@@ -226,6 +230,38 @@ namespace
     {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
     }
+
+    /** The strict shape decodePresetState accepts: a multiple of four characters of the
+        alphabet, '=' only as the final one or two. (juce::Base64 accepts '=' in the middle of
+        the text and ignores what follows a single '=' in a group.) */
+    bool hasStrictBase64Shape (const juce::String& base64) noexcept
+    {
+        const auto* text = base64.toRawUTF8();
+        const auto size = base64.getNumBytesAsUTF8();
+
+        if (size % 4 != 0)
+            return false;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (isBase64Digit (text[i]))
+                continue;
+
+            const bool isPadding = text[i] == '='
+                                    && i + 2 >= size                      // within the last two characters
+                                    && (i + 1 == size || text[i + 1] == '=');
+
+            if (! isPadding)
+                return false;
+        }
+
+        return true;
+    }
+
+    /** The characters left out of a preset's file name: the ones Linux cannot hold, and the
+        ones other systems and shells trip over, as juce::File::createLegalFileName removes
+        them (so names saved before keep their files). */
+    constexpr const char* charactersLeftOutOfFileNames = "\"#@,;:<>*^|?\\/";
 } // namespace
 
 //==============================================================================
@@ -362,26 +398,8 @@ bool decodePresetState (const juce::String& base64, juce::MemoryBlock& result)
 {
     result.reset();
 
-    // juce::Base64 accepts '=' in the middle of the text and ignores what follows a single
-    // '=' in a group, so the shape is checked here first.
-    const auto* text = base64.toRawUTF8();
-    const auto size = base64.getNumBytesAsUTF8();
-
-    if (size % 4 != 0)
+    if (! hasStrictBase64Shape (base64))
         return false;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (isBase64Digit (text[i]))
-            continue;
-
-        const bool isPadding = text[i] == '='
-                                && i + 2 >= size                      // within the last two characters
-                                && (i + 1 == size || text[i + 1] == '=');
-
-        if (! isPadding)
-            return false;
-    }
 
     juce::MemoryOutputStream decoded;
     if (! juce::Base64::convertFromBase64 (decoded, base64))
@@ -391,38 +409,90 @@ bool decodePresetState (const juce::String& base64, juce::MemoryBlock& result)
     return true;
 }
 
-//==============================================================================
-bool writeTextFileReplacing (const juce::File& target, const juce::String& text)
+bool isLoadablePresetState (const juce::String& base64)
 {
+    // A non-empty text of the strict shape always decodes to at least one byte.
+    return base64.isNotEmpty() && hasStrictBase64Shape (base64);
+}
+
+//==============================================================================
+juce::Result writeTextFileReplacing (const juce::File& target, const juce::String& text)
+{
+    if (target.getFullPathName().isEmpty())
+        return juce::Result::fail ("no file was named");
+
     // Replacing a directory is never wanted, and JUCE's fallback path for a failed rename
     // would remove an empty one.
-    if (target.getFullPathName().isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
-        return false;
+    if (target.isDirectory())
+        return juce::Result::fail (target.getFullPathName() + " is a folder");
+
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory())
+        return juce::Result::fail ("the folder " + folder.getFullPathName() + " does not exist");
+
+    const auto nameLimit = maxFileNameBytes (folder);
+    if ((int) target.getFileName().getNumBytesAsUTF8() > nameLimit)
+        return juce::Result::fail ("the file name is longer than the " + juce::String (nameLimit) + " bytes the file system takes");
 
     // The temporary name does not end in the preset extension, so a file left behind by a
-    // crash in the middle of a save is never listed as a preset.
-    const auto temporaryFile = target.getParentDirectory()
-                                   .getNonexistentChildFile ("." + target.getFileNameWithoutExtension() + "_saving"
-                                                                 + juce::String::toHexString (juce::Random().nextInt()),
-                                                             ".tmp", false);
+    // crash in the middle of a save is never listed as a preset. Its stem is cut so that the
+    // temporary name fits wherever the target's own name fits.
+    const auto stem = cutToUtf8Bytes (target.getFileNameWithoutExtension(), nameLimit - presetfile::temporaryNameExtraBytes);
+    const auto temporaryFile = folder.getNonexistentChildFile ("." + stem + "_saving" + juce::String::toHexString (juce::Random().nextInt()),
+                                                               ".tmp", false);
     const juce::TemporaryFile temporary (target, temporaryFile);
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
         if (! out.openedOk())
-            return false;
+            return juce::Result::fail (out.getStatus().getErrorMessage() + " (" + folder.getFullPathName() + ")");
 
         if (! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
+            return juce::Result::fail ("could not write " + target.getFullPathName());
 
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return juce::Result::fail (out.getStatus().getErrorMessage() + " (" + target.getFullPathName() + ")");
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("could not put " + target.getFullPathName() + " in place");
+
+    return juce::Result::ok();
+}
+
+int maxFileNameBytes (const juce::File& folder)
+{
+    auto existing = folder;
+    while (existing.getFullPathName().isNotEmpty() && ! existing.isDirectory() && existing != existing.getParentDirectory())
+        existing = existing.getParentDirectory();
+
+    errno = 0;
+    const auto limit = existing.isDirectory() ? ::pathconf (existing.getFullPathName().toRawUTF8(), _PC_NAME_MAX) : -1L;
+    return limit > 0 ? (int) std::min (limit, 4096L) : presetfile::fallbackMaxFileNameBytes;
+}
+
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
+{
+    const auto size = text.getNumBytesAsUTF8();
+    if (maxBytes <= 0)
+        return {};
+    if (size <= (size_t) maxBytes)
+        return text;
+
+    const auto* bytes = text.toRawUTF8();
+    auto end = (size_t) maxBytes;
+    while (end > 0 && (((unsigned char) bytes[end]) & 0xc0) == 0x80)   // bytes[end] starts the first character left out
+        --end;
+
+    return juce::String::fromUTF8 (bytes, (int) end);
+}
+
+juce::String presetFileStem (const juce::String& presetName, int maxBytes)
+{
+    return cutToUtf8Bytes (presetName.removeCharacters (charactersLeftOutOfFileNames), maxBytes);
 }
 
 } // namespace halvo

@@ -32,6 +32,14 @@ namespace presetfile
     /** Deeper nesting than this is refused before JSON parsing (the parser recurses once per
         level). A preset itself nests two levels. */
     inline constexpr int maxNestingDepth = 64;
+
+    /** The longest file name Linux file systems take, in bytes, when the folder cannot say. */
+    inline constexpr int fallbackMaxFileNameBytes = 255;
+
+    /** How many bytes longer than its target's stem the temporary name of a replacing write
+        may be: a leading dot, "_saving", up to eight hexadecimal digits, a number against a
+        clash and ".tmp". A preset's stem leaves this much room under the file name limit. */
+    inline constexpr int temporaryNameExtraBytes = 1 + 7 + 8 + 4 + 4;
 } // namespace presetfile
 
 /** The complete text of a preset file: members "format", "version", "name", "author", "tags",
@@ -61,9 +69,26 @@ juce::String encodePresetState (const juce::MemoryBlock& data);
     leaves `result` empty) for anything else. */
 bool decodePresetState (const juce::String& base64, juce::MemoryBlock& result);
 
+/** True when the state text is one decodePresetState accepts and holds something: the check a
+    file passes before it is listed, without decoding it. */
+bool isLoadablePresetState (const juce::String& base64);
+
 /** Replaces `target` as a whole: the text goes to a temporary file beside it, which then
-    takes its place, so a failed write leaves an existing file as it was. Fails when the
-    target's folder does not exist or the target is a directory. */
-bool writeTextFileReplacing (const juce::File& target, const juce::String& text);
+    takes its place, so a failed write leaves an existing file as it was. Fails, saying why in
+    words for the user, when the target's folder does not exist, the target is a directory or
+    the system refuses the write (no permission, no space, a name too long). */
+juce::Result writeTextFileReplacing (const juce::File& target, const juce::String& text);
+
+/** The longest file name, in bytes, the file system of this folder (or of its nearest
+    existing parent) takes. */
+int maxFileNameBytes (const juce::File& folder);
+
+/** The text cut to at most maxBytes of UTF-8, never inside a character. */
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes);
+
+/** The file name (without extension) a preset of this name is stored under: the characters
+    a file name cannot hold (and the few that trouble other systems) removed, then cut to
+    maxBytes of UTF-8. Empty when nothing is left. */
+juce::String presetFileStem (const juce::String& presetName, int maxBytes);
 
 } // namespace halvo

@@ -1,56 +1,56 @@
 #include "presets/PresetManager.h"
 
-#include <algorithm>
-
 namespace halvo
 {
 
-PresetManager::PresetManager (juce::AudioProcessor& processorToUse, juce::File factory, juce::File user)
-    : processor (processorToUse),
-      factoryFolder (std::move (factory)),
-      userFolder (std::move (user))
+PresetManager::PresetManager (juce::AudioProcessor& processorToUse, juce::File factory, juce::File user,
+                              CurrentPresetRecord* recordToKeep)
+    : PresetManager (processorToUse, std::make_shared<PresetCatalogue> (std::move (factory), std::move (user)), recordToKeep)
 {
 }
 
+PresetManager::PresetManager (juce::AudioProcessor& processorToUse, std::shared_ptr<PresetCatalogue> catalogueToUse,
+                              CurrentPresetRecord* recordToKeep)
+    : processor (processorToUse),
+      catalogue (std::move (catalogueToUse)),
+      record (recordToKeep)
+{
+    // Listening first: a listing published in between is then either taken here or announced.
+    catalogue->addChangeListener (this);
+    listing = catalogue->getListing();
+}
+
+PresetManager::~PresetManager()
+{
+    catalogue->removeChangeListener (this);
+}
+
+//==============================================================================
 void PresetManager::rescan()
 {
-    presets.clear();
-    scanDir (factoryFolder, true);
-    scanDir (userFolder, false);
-    sortList();
+    catalogue->scanNow();
+    followCatalogue();
 }
 
-void PresetManager::scanDir (const juce::File& folder, bool isFactory)
+void PresetManager::scanInBackground()
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
-        return;
+    catalogue->scanInBackground();
+}
 
-    const auto files = folder.findChildFiles (juce::File::findFiles, false,
-                                              juce::String ("*") + presetfile::extension,
-                                              juce::File::FollowSymlinks::yes);
+void PresetManager::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (followCatalogue() && onListChanged)
+        onListChanged();
+}
 
-    for (const auto& file : files)
-    {
-        const auto loaded = readFile (file);
-        if (! loaded.ok)
-            continue;
+bool PresetManager::followCatalogue()
+{
+    auto newest = catalogue->getListing();
+    if (newest == listing)
+        return false;
 
-        // Names are matched exactly: a user preset that differs only in case hides nothing.
-        const auto isFactoryOfSameName = [&loaded] (const PresetInfo& entry) { return entry.isFactory && entry.name == loaded.name; };
-        const auto isUserOfSameName = [&loaded] (const PresetInfo& entry) { return ! entry.isFactory && entry.name == loaded.name; };
-
-        if (isFactory)
-        {
-            if (std::any_of (presets.begin(), presets.end(), isUserOfSameName))
-                continue;
-        }
-        else
-        {
-            std::erase_if (presets, isFactoryOfSameName);
-        }
-
-        presets.push_back ({ loaded.name, loaded.author, loaded.tags, loaded.favourite, file, isFactory });
-    }
+    listing = std::move (newest);
+    return true;
 }
 
 PresetManager::Loaded PresetManager::readFile (const juce::File& file)
@@ -58,72 +58,127 @@ PresetManager::Loaded PresetManager::readFile (const juce::File& file)
     return readPresetFile (file);
 }
 
-void PresetManager::sortList()
+juce::String PresetManager::userAuthor()
 {
-    // Stable, and never std::sort: names come from files, and the natural comparison is not
-    // guaranteed to be a strict weak order for every string, which std::sort's unguarded
-    // loops rely on to stay inside the range.
-    std::stable_sort (presets.begin(), presets.end(), [] (const PresetInfo& a, const PresetInfo& b)
-    {
-        return a.name.compareNatural (b.name, false) < 0;
-    });
+    const auto login = juce::SystemStats::getLogonName().trim();
+    return login.isNotEmpty() ? login : juce::String ("User");
 }
 
-juce::File PresetManager::save (const juce::String& name, const juce::StringArray& tags, bool favourite,
-                                const juce::String& author)
+//==============================================================================
+juce::File PresetManager::userFileFor (const juce::String& name) const
 {
+    const auto& folder = getUserFolder();
+    const auto extension = juce::String (presetfile::extension);
+
+    // Cut in bytes, leaving room for the temporary name a save writes first: a name of 80
+    // CJK characters is 240 bytes, which no Linux file system takes with an extension added.
+    const auto stem = presetFileStem (name, maxFileNameBytes (folder) - presetfile::temporaryNameExtraBytes);
+    return stem.isEmpty() ? juce::File() : folder.getChildFile (stem + extension);
+}
+
+juce::String PresetManager::prepareUserFolder() const
+{
+    const auto& folder = getUserFolder();
+    if (folder.getFullPathName().isEmpty())
+        return "there is no folder for user presets";
+
+    if (folder.existsAsFile())
+        return folder.getFullPathName() + " is a file, not a folder";
+
+    if (! folder.isDirectory())
+        if (const auto created = folder.createDirectory(); created.failed())
+            return "the folder " + folder.getFullPathName() + " could not be made (" + created.getErrorMessage() + ")";
+
+    return {};
+}
+
+PresetManager::Written PresetManager::writePresetFile (const juce::File& target, const juce::String& name,
+                                                       const juce::StringArray& tags, bool favourite,
+                                                       const juce::String& author, const juce::String& stateBase64)
+{
+    if (const auto written = writeTextFileReplacing (target, writePresetText (name, author, tags, favourite, stateBase64));
+        written.failed())
+        return { {}, written.getErrorMessage() };
+
+    catalogue->fileChanged (target);
+    followCatalogue();
+    return { target, {} };
+}
+
+PresetManager::Written PresetManager::save (const juce::String& name, const juce::StringArray& tags, bool favourite,
+                                            const juce::String& author)
+{
+    if (name.trim().isEmpty())
+        return { {}, "a preset needs a name" };
+
+    if (const auto problem = prepareUserFolder(); problem.isNotEmpty())
+        return { {}, problem };
+
+    const auto target = userFileFor (name);
+    if (target == juce::File())
+        return { {}, "the name has no character a file name can hold" };
+
+    const auto storedAuthor = author.trim().isNotEmpty() ? author : userAuthor();
+
+    // The record names the new preset before the state is taken, so that the state inside the
+    // file names the preset it belongs to (without a path of this machine, which means nothing
+    // to whoever the file is given to); a failed write puts the old record back.
+    const auto previous = record != nullptr ? record->get() : CurrentPreset();
+    if (record != nullptr)
+        record->set ({ name, storedAuthor, {} });
+
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    return writePreset (name, tags, favourite, author, encodePresetState (state));
+    auto written = writePresetFile (target, name, tags, favourite, storedAuthor, encodePresetState (state));
+    if (record != nullptr)
+        record->set (written ? CurrentPreset { name, storedAuthor, target } : previous);
+    return written;
 }
 
 bool PresetManager::load (const juce::File& file)
 {
     const auto loaded = readFile (file);
-    if (! loaded.ok)
-        return false;
 
     juce::MemoryBlock state;
-    if (! decodePresetState (loaded.state, state))
+    if (! loaded.ok || ! decodePresetState (loaded.state, state))
+    {
+        // Whatever the catalogue believed of this file, it is not a preset that loads now.
+        catalogue->fileChanged (file);
+        followCatalogue();
         return false;
+    }
 
     // The file size limit keeps the decoded state far below the int range.
     processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    if (record != nullptr)
+        record->set ({ loaded.name, loaded.author, file });
     return true;
 }
 
-void PresetManager::setFavourite (const PresetInfo& info, bool favourite)
+PresetManager::Written PresetManager::setFavourite (const PresetInfo& info, bool favourite)
 {
     const auto loaded = readFile (info.file);
     if (! loaded.ok)
-        return;
+        return { {}, info.file.getFileName() + " can no longer be read" };
 
-    writePreset (loaded.name, loaded.tags, favourite, loaded.author, loaded.state);
-}
+    // The clicked file itself, unless it is a factory file: then a user copy, never written
+    // over another user preset that happens to have the copy's usual file name.
+    auto target = info.file;
+    if (info.isFactory)
+    {
+        if (const auto problem = prepareUserFolder(); problem.isNotEmpty())
+            return { {}, problem };
 
-juce::File PresetManager::userFileFor (const juce::String& name) const
-{
-    return userFolder.getChildFile (juce::File::createLegalFileName (name) + presetfile::extension);
-}
+        target = userFileFor (loaded.name);
+        if (target == juce::File())
+            return { {}, "the name has no character a file name can hold" };
+        if (target.exists())
+            target = target.getNonexistentSibling (true);
+    }
 
-juce::File PresetManager::writePreset (const juce::String& name, const juce::StringArray& tags, bool favourite,
-                                       const juce::String& author, const juce::String& stateBase64)
-{
-    if (name.trim().isEmpty() || userFolder.getFullPathName().isEmpty())
-        return {};
-
-    // A failure to create the folder shows up as the failed write below.
-    if (! userFolder.isDirectory())
-        userFolder.createDirectory();
-
-    const auto target = userFileFor (name);
-
-    if (! writeTextFileReplacing (target, writePresetText (name, author, tags, favourite, stateBase64)))
-        return {};
-
-    rescan();
-    return target;
+    return writePresetFile (target, loaded.name, loaded.tags, favourite, loaded.author, loaded.state);
 }
 
 } // namespace halvo

@@ -114,13 +114,14 @@ TEST (ProcessorState, FreshSaveHasEveryParameterInIdOrderEmptyRoutesAndNoDrawnSh
     EXPECT_LT (ids.indexOf ("macro8"), ids.indexOf ("masterGain"));
 
     // The routes come after the parameters and are there even when empty; the rack's order
-    // comes last.
+    // comes last of the sound, the current preset's record after it.
     const auto* routes = xml->getChildByName ("MOD_ROUTES");
     ASSERT_NE (routes, nullptr);
     EXPECT_EQ (routes->getNumChildElements(), 0);
-    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2), routes);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 3), routes);
     EXPECT_EQ (xml->getChildByName ("LFO_CUSTOM"), nullptr);
-    const auto* order = xml->getChildElement (xml->getNumChildElements() - 1);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "CURRENT_PRESET");
+    const auto* order = xml->getChildElement (xml->getNumChildElements() - 2);
     ASSERT_NE (order, nullptr);
     EXPECT_EQ (order->getTagName(), "FX_ORDER");
     EXPECT_EQ (order->getStringAttribute ("slots"), "0 1 2 3 4 5 6");
@@ -137,10 +138,10 @@ TEST (ProcessorState, TheRackOrderIsSavedAfterEverythingElseAndRestored)
 
     const auto xml = documentOf (block);
     ASSERT_NE (xml, nullptr);
-    const auto* last = xml->getChildElement (xml->getNumChildElements() - 1);
+    const auto* last = xml->getChildElement (xml->getNumChildElements() - 2);   // before the preset's record
     ASSERT_NE (last, nullptr);
     EXPECT_EQ (last->getTagName(), "FX_ORDER");
-    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2)->getTagName(), "LFO_CUSTOM");
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 3)->getTagName(), "LFO_CUSTOM");
 
     HalvoSynthAudioProcessor restored;
     loadState (restored, block);
@@ -237,7 +238,7 @@ TEST (ProcessorState, DrawnShapesAreWrittenWithFiveDecimalsOnlyForLfosInUse)
     ASSERT_NE (xml, nullptr);
     const auto* custom = xml->getChildByName ("LFO_CUSTOM");
     ASSERT_NE (custom, nullptr);
-    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 2), custom) << "just before the rack's order";
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 3), custom) << "just before the rack's order";
 
     struct Expected { int idx; bool active; const char* points; };
     const Expected expected[] = { { 1, false, "0.00000,0.00000,0.50000,1.00000," },

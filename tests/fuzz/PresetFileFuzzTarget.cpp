@@ -13,21 +13,15 @@ namespace
         juce::TemporaryFile folderName;
         juce::File folder;
         juce::File presetFile;
-        std::unique_ptr<halvo::PresetManager> manager;
 
         PresetFuzzHost()
             : folder (folderName.getFile()),
               presetFile (folder.getChildFile ("fuzzed.halvo"))
         {
             folder.createDirectory();
-            manager = std::make_unique<halvo::PresetManager> (host.processor, folder, juce::File());
         }
 
-        ~PresetFuzzHost()
-        {
-            manager.reset();
-            folder.deleteRecursively();
-        }
+        ~PresetFuzzHost() { folder.deleteRecursively(); }
     };
 
     PresetFuzzHost& fuzzHost()
@@ -63,12 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (loaded.ok && (loaded.name.isEmpty() || loaded.state.isEmpty()))
         halvo::fuzz::fail ("a preset without name or state was accepted");
 
-    h.manager->rescan();
-    if (h.manager->getPresets().size() != (loaded.ok ? 1u : 0u))
+    // A fresh catalogue each time: one that remembers the file would take a rewrite of the
+    // same size within the same millisecond for the file it has already read.
+    halvo::PresetManager manager (h.host.processor, h.folder, juce::File());
+    manager.rescan();
+    const bool wouldLoad = loaded.ok && halvo::isLoadablePresetState (loaded.state);
+    if (manager.getPresets().size() != (wouldLoad ? 1u : 0u))
         halvo::fuzz::fail ("the catalogue disagrees with the reader");
 
     const auto before = h.host.saveState();
-    const bool restored = h.manager->load (h.presetFile);
+    const bool restored = manager.load (h.presetFile);
     if (! loaded.ok && (restored || h.host.saveState() != before))
         halvo::fuzz::fail ("a refused file was loaded");
 

@@ -461,3 +461,60 @@ TEST (PresetFileWriting, FailuresLeaveEverythingAsItWas)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (PresetFileNames, CutByBytesNeverInsideACharacter)
+{
+    const struct { std::string text; int maxBytes; std::string expected; } cases[] = {
+        { "abcdef", 4, "abcd" },
+        { "abc", 10, "abc" },
+        { "ab\xc3\xa9", 3, "ab" },                             // "é" needs two bytes
+        { "ab\xc3\xa9", 4, "ab\xc3\xa9" },
+        { "\xe9\x9f\xb3\xe9\x9f\xb3", 5, "\xe9\x9f\xb3" },     // three-byte characters
+        { "\xf0\x9f\x8e\xb9x", 3, "" },                        // a four-byte emoji does not fit
+        { "abc", 0, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (bytesOf (cutToUtf8Bytes (fromBytes (c.text), c.maxBytes)), c.expected) << c.text << " / " << c.maxBytes;
+}
+
+TEST (PresetFileNames, AStemDropsWhatFileNamesCannotHoldAndFitsItsBytes)
+{
+    EXPECT_EQ (presetFileStem ("Lead/Bright?", 100), "LeadBright");
+    EXPECT_EQ (presetFileStem ("a:b*c", 2), "ab");
+    EXPECT_EQ (presetFileStem ("///", 100), "") << "nothing left";
+
+    // The file system of the temporary folder takes names of some length: saved names fit it.
+    ScopedTemporaryFolder temp;
+    const auto limit = maxFileNameBytes (temp.folder);
+    EXPECT_GE (limit, 64);
+    const auto longest = temp.folder.getChildFile (juce::String::repeatedString ("x", limit));
+    EXPECT_TRUE (writeTextFileReplacing (longest, "fits"));
+    EXPECT_EQ (longest.loadFileAsString(), "fits") << "the temporary name was cut to fit as well";
+}
+
+TEST (PresetFileWriting, AFailureSaysWhy)
+{
+    ScopedTemporaryFolder temp;
+    const auto folder = temp.folder.getChildFile ("Pad.halvo");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto plainFile = temp.folder.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("plain"));
+
+    const struct { juce::File target; juce::String reason; } cases[] = {
+        { folder, folder.getFullPathName() + " is a folder" },
+        { plainFile.getChildFile ("Pad.halvo"), "the folder " + plainFile.getFullPathName() + " does not exist" },
+        { temp.folder.getChildFile (juce::String::repeatedString ("x", 5000)),
+          "the file name is longer than the " + juce::String (maxFileNameBytes (temp.folder)) + " bytes the file system takes" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = writeTextFileReplacing (c.target, "x");
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), c.reason);
+    }
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,14 +100,15 @@ TEST_F (PresetManagerTest, UserPresetHidesFactoryPresetsOfExactlyItsName)
     EXPECT_EQ (members(), (std::vector<std::string> { "F Keys", "F Keys", "F Lead", "U Pad", "U lead" }));
 }
 
-TEST_F (PresetManagerTest, ScanningTheFactoryAfterTheUserSkipsHiddenNames)
+TEST_F (PresetManagerTest, AFactoryFileArrivingAfterTheUserPresetOfItsNameStaysHidden)
 {
-    put (factory, "Pad", "Pad");
     put (factory, "Bell", "Bell");
     put (user, "Pad", "Pad");
+    manager.rescan();
 
-    manager.scanDir (user, false);
-    manager.scanDir (factory, true);
+    // The catalogue learns of the one file, as after a write of this process.
+    manager.getCatalogue().fileChanged (put (factory, "Pad", "Pad"));
+    manager.rescan();   // takes the catalogue's listing (and reads nothing that did not change)
 
     EXPECT_EQ (members(), (std::vector<std::string> { "F Bell", "U Pad" }));
 }
@@ -185,22 +187,42 @@ TEST_F (PresetManagerTest, MissingOrNonFolderPathsContributeNothing)
 }
 
 //==============================================================================
-TEST_F (PresetManagerTest, InvalidBase64StateIsListedButDoesNotLoad)
+TEST_F (PresetManagerTest, OnlyPresetsWhoseStateDecodesAreListed)
 {
     test::setParameter (processor, "masterGain", -6.0f);
     const auto good = put (user, "Good", "Good", currentState());
-    const auto bad = put (user, "Bad", "Bad", "AAEC AAE=");
+    const struct { const char* file; const char* state; } damaged[] = {
+        { "Space", "AAEC AAE=" },      // a space inside
+        { "Short", "AAE" },            // not a multiple of four
+        { "Padded", "AA=A" },          // '=' before the end
+        { "Foreign", "AA*B" },         // outside the alphabet
+    };
+    for (const auto& d : damaged)
+        put (user, d.file, d.file, d.state);
     test::setParameter (processor, "masterGain", -20.0f);
 
     manager.rescan();
-    EXPECT_NE (find ("Bad", false), nullptr);
+    EXPECT_EQ (listing(), (std::vector<std::string> { "U Good" })) << "a step through the catalogue never meets them";
 
-    EXPECT_FALSE (manager.load (bad));
+    for (const auto& d : damaged)
+        EXPECT_FALSE (manager.load (user.getChildFile (juce::String (d.file) + ".halvo"))) << d.file;
     EXPECT_FLOAT_EQ (masterGain(), -20.0f);
 
     // The control: a valid state does reach the processor (needs the processor's saved state).
     EXPECT_TRUE (manager.load (good));
     EXPECT_FLOAT_EQ (masterGain(), -6.0f);
+}
+
+TEST_F (PresetManagerTest, APresetThatFailsToLoadLeavesTheListing)
+{
+    const auto file = put (user, "Pad", "Pad", currentState());
+    manager.rescan();
+    ASSERT_EQ (listing(), (std::vector<std::string> { "U Pad" }));
+
+    // Damaged after it was listed: the load fails and the catalogue forgets it at once.
+    ASSERT_TRUE (file.replaceWithText (writePresetText ("Pad", {}, {}, false, "AA=A")));
+    EXPECT_FALSE (manager.load (file));
+    EXPECT_TRUE (listing().empty());
 }
 
 TEST_F (PresetManagerTest, LoadRefusesFilesThatAreNotPresets)
@@ -221,21 +243,25 @@ TEST_F (PresetManagerTest, SaveWritesTheGivenMembersAndTheProcessorState)
     const juce::StringArray tags { "Pad", "Warm" };
     const auto expectedState = currentState();
 
-    const auto file = manager.save (" Warm Pad ", tags, true, "");
+    const auto saved = manager.save (" Warm Pad ", tags, true, "");
 
+    EXPECT_TRUE (saved.error.isEmpty()) << saved.error;
+    const auto file = saved.file;
     EXPECT_EQ (file, user.getChildFile (" Warm Pad .halvo"));
     const auto written = PresetManager::readFile (file);
     EXPECT_EQ (written.name, " Warm Pad "); // untrimmed, as passed
-    EXPECT_EQ (written.author, "HALVO Audio");
+    EXPECT_EQ (written.author, juce::SystemStats::getLogonName()) << "the user's own preset carries the user's name";
+    EXPECT_NE (written.author, presetfile::defaultAuthor);
     EXPECT_EQ (written.tags, tags);
     EXPECT_TRUE (written.favourite);
     EXPECT_EQ (written.state, expectedState);
-    EXPECT_EQ (file.loadFileAsString(), writePresetText (" Warm Pad ", "", tags, true, expectedState));
+    EXPECT_EQ (file.loadFileAsString(), writePresetText (" Warm Pad ", PresetManager::userAuthor(), tags, true, expectedState));
 
-    EXPECT_EQ (PresetManager::readFile (manager.save ("By me", {}, false, "Me")).author, "Me");
+    EXPECT_EQ (PresetManager::readFile (manager.save ("By me", {}, false, "Me").file).author, "Me");
 
-    // The save rescans: the new preset is listed (needs a non-empty saved state).
-    EXPECT_NE (find (" Warm Pad ", false), nullptr);
+    // The new preset is listed at once, as the user's (needs a non-empty saved state).
+    ASSERT_NE (find (" Warm Pad ", false), nullptr);
+    EXPECT_EQ (find (" Warm Pad ", false)->author, PresetManager::userAuthor());
 }
 
 TEST_F (PresetManagerTest, BlankNamesWriteNothing)
@@ -245,8 +271,8 @@ TEST_F (PresetManagerTest, BlankNamesWriteNothing)
 
     for (const auto* name : { "", " ", "   ", "\t \n" })
     {
-        EXPECT_EQ (manager.save (name, {}, false, ""), juce::File()) << '"' << name << '"';
-        EXPECT_EQ (fresh.save (name, {}, false, ""), juce::File()) << '"' << name << '"';
+        EXPECT_EQ (manager.save (name, {}, false, "").file, juce::File()) << '"' << name << '"';
+        EXPECT_EQ (fresh.save (name, {}, false, "").error, "a preset needs a name") << '"' << name << '"';
     }
 
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -255,11 +281,11 @@ TEST_F (PresetManagerTest, BlankNamesWriteNothing)
 
 TEST_F (PresetManagerTest, IllegalCharactersAreDroppedFromTheFileNameOnly)
 {
-    const auto first = manager.save ("Lead/Bright", {}, false, "");
+    const auto first = manager.save ("Lead/Bright", {}, false, "").file;
     EXPECT_EQ (first, user.getChildFile ("LeadBright.halvo"));
     EXPECT_EQ (PresetManager::readFile (first).name, "Lead/Bright");
 
-    const auto second = manager.save ("Lead?Bright", { "Again" }, false, "");
+    const auto second = manager.save ("Lead?Bright", { "Again" }, false, "").file;
     EXPECT_EQ (second, first);
     const auto overwritten = PresetManager::readFile (second);
     EXPECT_EQ (overwritten.name, "Lead?Bright");
@@ -273,7 +299,7 @@ TEST_F (PresetManagerTest, SaveCreatesTheWholeMissingFolderChain)
     const auto deepFolder = temp.folder.getChildFile ("a").getChildFile ("b").getChildFile ("Presets");
     PresetManager fresh (processor, factory, deepFolder);
 
-    const auto file = fresh.save ("Pad", {}, false, "");
+    const auto file = fresh.save ("Pad", {}, false, "").file;
 
     EXPECT_EQ (file, deepFolder.getChildFile ("Pad.halvo"));
     EXPECT_TRUE (file.existsAsFile());
@@ -289,7 +315,9 @@ TEST_F (PresetManagerTest, FailedSaveReturnsNothingAndChangesNothing)
     const auto before = listing();
     const auto keepText = keep.loadFileAsString();
 
-    EXPECT_EQ (manager.save ("Pad", {}, false, ""), juce::File());
+    const auto failed = manager.save ("Pad", {}, false, "");
+    EXPECT_EQ (failed.file, juce::File());
+    EXPECT_EQ (failed.error, blocker.getFullPathName() + " is a folder");
 
     EXPECT_EQ (listing(), before);
     EXPECT_EQ (keep.loadFileAsString(), keepText);
@@ -303,11 +331,13 @@ TEST_F (PresetManagerTest, SaveFailsWhenTheUserFolderIsAFile)
     ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
     PresetManager blocked (processor, factory, plainFile);
 
-    EXPECT_EQ (blocked.save ("Pad", {}, false, ""), juce::File());
+    const auto failed = blocked.save ("Pad", {}, false, "");
+    EXPECT_EQ (failed.file, juce::File());
+    EXPECT_EQ (failed.error, plainFile.getFullPathName() + " is a file, not a folder");
     EXPECT_EQ (plainFile.loadFileAsString(), "not a folder");
 
     PresetManager noFolder (processor, factory, juce::File());
-    EXPECT_EQ (noFolder.save ("Pad", {}, false, ""), juce::File());
+    EXPECT_EQ (noFolder.save ("Pad", {}, false, "").error, "there is no folder for user presets");
 }
 
 //==============================================================================
@@ -363,7 +393,7 @@ TEST_F (PresetManagerTest, FavouriteOnAnUnreadableFileDoesNothing)
 TEST_F (PresetManagerTest, FavouriteToggleKeepsTheSound)
 {
     test::setParameter (processor, "masterGain", -7.5f);
-    const auto file = manager.save ("Keep", {}, false, "");
+    const auto file = manager.save ("Keep", {}, false, "").file;
     ASSERT_TRUE (file.existsAsFile());
     ASSERT_NE (find ("Keep", false), nullptr);
     const auto entry = *find ("Keep", false);
@@ -375,6 +405,99 @@ TEST_F (PresetManagerTest, FavouriteToggleKeepsTheSound)
     EXPECT_FLOAT_EQ (masterGain(), 3.0f); // rewriting the flag does not touch the processor
     ASSERT_TRUE (manager.load (file));
     EXPECT_FLOAT_EQ (masterGain(), -7.5f);
+}
+
+TEST_F (PresetManagerTest, TheStarRewritesTheFileThatWasClickedAndNoOther)
+{
+    // A backup copy carries the name of another user preset: starring the copy must leave
+    // that preset's sound alone.
+    const auto original = put (user, "Pad", "Pad", "AAEC");
+    const auto backup = put (user, "Pad backup", "Pad", "BBBB");
+    manager.rescan();
+    const auto originalBytes = original.loadFileAsString();
+
+    PresetInfo clicked;
+    for (const auto& info : manager.getPresets())
+        if (info.file == backup)
+            clicked = info;
+    ASSERT_EQ (clicked.file, backup);
+
+    EXPECT_TRUE (manager.setFavourite (clicked, true));
+
+    EXPECT_EQ (original.loadFileAsString(), originalBytes);
+    const auto starred = PresetManager::readFile (backup);
+    EXPECT_TRUE (starred.favourite);
+    EXPECT_EQ (starred.state, "BBBB");
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
+TEST_F (PresetManagerTest, AStarredFactoryPresetsCopyNeverReplacesAnotherUserPreset)
+{
+    put (factory, "Pad", "Pad", "AAEC");
+    const auto other = put (user, "Pad", "Something else", "BBBB");   // the copy's usual file name
+    const auto otherBytes = other.loadFileAsString();
+    manager.rescan();
+    ASSERT_NE (find ("Pad", true), nullptr);
+
+    const auto written = manager.setFavourite (*find ("Pad", true), true);
+
+    ASSERT_TRUE (written) << written.error;
+    EXPECT_NE (written.file, other);
+    EXPECT_EQ (other.loadFileAsString(), otherBytes);
+    EXPECT_TRUE (PresetManager::readFile (written.file).favourite);
+    EXPECT_EQ (members(), (std::vector<std::string> { "U Pad", "U Something else" }));
+}
+
+TEST_F (PresetManagerTest, LongNamesInAnyScriptAreSavedUnderAFileNameThatFits)
+{
+    const auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
+    const juce::String names[] = {
+        repeated ("\xe9\x9f\xb3", 80),           // 80 CJK characters: 240 bytes
+        repeated ("\xf0\x9f\x8e\xb9", 64),      // 64 emoji: 256 bytes
+        repeated ("\xc3\xa9", 130),               // 130 accented letters: 260 bytes
+        repeated ("a", 300),
+        repeated ("a", 100) + repeated ("\xe9\x9f\xb3", 60),   // cut inside the CJK part
+    };
+    const auto limit = maxFileNameBytes (user);
+
+    for (const auto& name : names)
+    {
+        const auto saved = manager.save (name, {}, false, "");
+        ASSERT_TRUE (saved) << saved.error;
+        EXPECT_LE ((int) saved.file.getFileName().getNumBytesAsUTF8(), limit - presetfile::temporaryNameExtraBytes + 6);
+        EXPECT_TRUE (name.startsWith (saved.file.getFileNameWithoutExtension())) << "cut between characters, never inside one";
+        EXPECT_EQ (PresetManager::readFile (saved.file).name, name) << "the name itself is kept whole";
+        EXPECT_NE (find (name, false), nullptr);
+    }
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), (int) std::size (names)) << "and no temporary file is left";
+}
+
+TEST_F (PresetManagerTest, TheRecordNamesWhatWasLoadedOrSavedAndNothingElse)
+{
+    auto& record = processor.getCurrentPresetRecord();
+    PresetManager named (processor, factory, user, &record);
+    const auto file = put (factory, "Glass file", "Glass", currentState());
+    ASSERT_TRUE (file.replaceWithText (writePresetText ("Glass", "Someone", {}, false, currentState())));
+
+    ASSERT_TRUE (named.load (file));
+    EXPECT_EQ (record.get(), (CurrentPreset { "Glass", "Someone", file }));
+
+    const auto saved = named.save ("Mine", {}, false, "");
+    ASSERT_TRUE (saved);
+    EXPECT_EQ (record.get(), (CurrentPreset { "Mine", PresetManager::userAuthor(), saved.file }));
+
+    // The state inside the file names its preset, but no path of this machine.
+    juce::MemoryBlock state;
+    ASSERT_TRUE (decodePresetState (PresetManager::readFile (saved.file).state, state));
+    HalvoSynthAudioProcessor elsewhere;
+    elsewhere.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (elsewhere.getCurrentPresetRecord().get(), (CurrentPreset { "Mine", PresetManager::userAuthor(), {} }));
+
+    // A failed save or load leaves the record as it was.
+    ASSERT_TRUE (user.getChildFile ("Blocked.halvo").createDirectory());
+    EXPECT_FALSE (named.save ("Blocked", {}, false, ""));
+    EXPECT_FALSE (named.load (user.getChildFile ("missing.halvo")));
+    EXPECT_EQ (record.get().name, "Mine");
 }
 
 //==============================================================================

@@ -316,7 +316,7 @@ TEST (HalvoRender, APresetChoosesTheSound)
         if (processor.getParameters().getParameter (id) != nullptr)
             test::setParameter (processor, id, 0.0f);
     PresetManager presets (processor, juce::File(), temp.folder);
-    const auto preset = presets.save ("Silent", {}, false, {});
+    const auto preset = presets.save ("Silent", {}, false, {}).file;
     ASSERT_TRUE (preset.existsAsFile());
 
     const auto withPreset = run ({ "song.mid", "-o", "preset.wav", "--preset", preset.getFileName(), "--tail", "0.5" }, temp.folder);

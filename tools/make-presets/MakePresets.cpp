@@ -78,9 +78,9 @@ namespace
 
         const auto write = [&] (const juce::String& name, const juce::StringArray& tags)
         {
-            if (manager.save (name, tags, false, author) == juce::File())
+            if (const auto written = manager.save (name, tags, false, author); ! written)
             {
-                std::cerr << "halvo-make-presets: could not write " << name << "\n";
+                std::cerr << "halvo-make-presets: could not write " << name << ": " << written.error << "\n";
                 return false;
             }
             return true;

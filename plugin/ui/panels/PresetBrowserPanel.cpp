@@ -8,7 +8,9 @@ namespace halvo
 {
 namespace
 {
-    const juce::String defaultAuthor ("HALVO Audio");
+    const juce::String readingText ("Reading presets...");
+
+    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
     void styleField (juce::TextEditor& field, const juce::String& hint)
     {
@@ -29,8 +31,9 @@ namespace
     }
 } // namespace
 
-PresetBrowserPanel::PresetBrowserPanel (PresetManager& presetManager, std::function<void (const PresetInfo&)> loaded)
-    : manager (presetManager), onLoad (std::move (loaded))
+PresetBrowserPanel::PresetBrowserPanel (PresetManager& presetManager, std::function<void (const PresetInfo&)> loaded,
+                                        std::function<void (const PresetInfo&)> saved)
+    : manager (presetManager), onLoad (std::move (loaded)), onSaved (std::move (saved))
 {
     ControlBinding::styleLabel (titleLabel, brand::accentGold, brand::font (14.0f, true), "PRESET BROWSER");
     titleLabel.setJustificationType (juce::Justification::centredLeft);
@@ -52,14 +55,16 @@ PresetBrowserPanel::PresetBrowserPanel (PresetManager& presetManager, std::funct
 
     styleField (searchBox, "Search presets...");
     searchBox.onTextChange = [this] { rebuildFiltered(); };
-    searchBox.onReturnKey = [this] { returnKeyPressed (list.getSelectedRow()); };
+    searchBox.onReturnKey = [this] { loadFromSearchField(); };
     searchBox.onEscapeKey = [this] { close(); };
     searchBox.addKeyListener (this);
     addAndMakeVisible (searchBox);
 
     styleField (nameBox, "New preset name");
     styleField (tagsBox, "tags, comma, separated");
-    for (auto* field : { &nameBox, &tagsBox })
+    styleField (authorBox, "author");
+    authorBox.setText (PresetManager::userAuthor(), false);
+    for (auto* field : { &nameBox, &tagsBox, &authorBox })
     {
         field->onReturnKey = [this] { saveFromFields(); };
         addAndMakeVisible (*field);
@@ -77,13 +82,20 @@ PresetBrowserPanel::PresetBrowserPanel (PresetManager& presetManager, std::funct
     list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, brand::accentGoldDim);
     addAndMakeVisible (list);
 
+    ControlBinding::styleLabel (statusLabel, brand::textGrey, brand::font (12.0f), {});
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (statusLabel);
+
     setWantsKeyboardFocus (true);
-    refreshTagFilter();
-    rebuildFiltered();
+
+    // The lists are made when the browser opens: an editor that is never browsed never
+    // builds them, however large the collection.
+    manager.onListChanged = [this] { catalogueChanged(); };
 }
 
 PresetBrowserPanel::~PresetBrowserPanel()
 {
+    manager.onListChanged = nullptr;
     searchBox.removeKeyListener (this);
     // A question still open would answer into a panel that is gone.
     if (pendingQuestion != nullptr)
@@ -94,7 +106,14 @@ PresetBrowserPanel::~PresetBrowserPanel()
 //==============================================================================
 void PresetBrowserPanel::open()
 {
-    refreshAll();
+    if (listsAreStale)
+        refreshLists();
+    showStatus (manager.hasScanned() ? juce::String() : readingText, false);
+
+    // Files changed by hand or by another program since the last look show up when the
+    // catalogue's thread has been through the folders; only changed files are read again.
+    manager.scanInBackground();
+
     setVisible (true);
     toFront (false);
     if (isShowing())
@@ -109,11 +128,30 @@ void PresetBrowserPanel::close()
         parent->grabKeyboardFocus();
 }
 
-void PresetBrowserPanel::refreshAll()
+void PresetBrowserPanel::refreshLists()
 {
-    manager.rescan();
+    listsAreStale = false;
     refreshTagFilter();
     rebuildFiltered();
+}
+
+void PresetBrowserPanel::catalogueChanged()
+{
+    if (! isVisible())
+    {
+        listsAreStale = true;
+        return;
+    }
+
+    refreshLists();
+    if (statusLabel.getText() == readingText && manager.hasScanned())
+        showStatus ({}, false);
+}
+
+void PresetBrowserPanel::showStatus (const juce::String& text, bool isFailure)
+{
+    statusLabel.setColour (juce::Label::textColourId, isFailure ? brand::recordingRed : brand::accentGold);
+    statusLabel.setText (text, juce::dontSendNotification);
 }
 
 void PresetBrowserPanel::refreshTagFilter()
@@ -122,10 +160,11 @@ void PresetBrowserPanel::refreshTagFilter()
     tagFilter.clear (juce::dontSendNotification);
     tagFilter.addItem ("All categories", 1);
 
+    // One entry per tag whatever its letter case, spelled as the list first spells it.
     juce::StringArray tags;
     for (const auto& info : manager.getPresets())
         for (const auto& tag : info.tags)
-            tags.addIfNotAlreadyThere (tag);
+            tags.addIfNotAlreadyThere (tag, true);
     tags.sort (true);
 
     int id = 2;
@@ -134,7 +173,7 @@ void PresetBrowserPanel::refreshTagFilter()
 
     int selected = 1;
     for (int i = 0; i < tagFilter.getNumItems(); ++i)
-        if (tagFilter.getItemText (i) == previous)
+        if (tagFilter.getItemText (i).equalsIgnoreCase (previous))
         {
             selected = tagFilter.getItemId (i);
             break;
@@ -157,7 +196,7 @@ void PresetBrowserPanel::rebuildFiltered()
     {
         if (favouritesOnly && ! info.favourite)
             continue;
-        if (tag.isNotEmpty() && ! info.tags.contains (tag))
+        if (tag.isNotEmpty() && ! info.tags.contains (tag, true))
             continue;
         if (query.isNotEmpty() && ! searchableText (info).contains (query))
             continue;
@@ -182,8 +221,25 @@ void PresetBrowserPanel::loadRow (int row)
         return;
 
     const auto info = filtered[(size_t) row];
-    if (manager.load (info.file) && onLoad)
+    if (! manager.load (info.file))
+    {
+        showStatus ("Could not load " + quoted (info.name) + ": the file is damaged or gone.", true);
+        refreshLists();
+        return;
+    }
+
+    showStatus ({}, false);
+    if (onLoad)
         onLoad (info);
+}
+
+void PresetBrowserPanel::loadFromSearchField()
+{
+    const int selected = list.getSelectedRow();
+    if (selected >= 0)
+        loadRow (selected);
+    else if (filtered.size() == 1)
+        loadRow (0);
 }
 
 //==============================================================================
@@ -193,42 +249,86 @@ juce::StringArray PresetBrowserPanel::parseTags (const juce::String& commaList)
     tags.addTokens (commaList, ",", {});
     tags.trim();
     tags.removeEmptyStrings (true);
-    return tags;
+
+    juce::StringArray once;
+    for (const auto& tag : tags)
+        once.addIfNotAlreadyThere (tag, true);
+    return once;
 }
 
 void PresetBrowserPanel::saveFromFields()
 {
     const auto name = nameBox.getText().trim();
     if (name.isEmpty())
+    {
+        showStatus ("Type a name to save the current sound under.", true);
         return;
+    }
 
     const auto tags = parseTags (tagsBox.getText());
+    const auto author = authorBox.getText().trim();
     const bool favourite = favButton.getToggleState();
 
     if (! manager.userFileFor (name).existsAsFile())
     {
-        writePreset (name, tags, favourite);
+        writePreset (name, tags, author, favourite);
         return;
     }
 
     // The fields are read now: what is saved is what was asked about.
     juce::Component::SafePointer<PresetBrowserPanel> self (this);
-    askToReplace (name, [self, name, tags, favourite] (bool replace)
+    askToReplace (name, [self, name, tags, author, favourite] (bool replace)
     {
         if (self != nullptr && replace)
-            self->writePreset (name, tags, favourite);
+            self->writePreset (name, tags, author, favourite);
     });
 }
 
-void PresetBrowserPanel::writePreset (const juce::String& name, const juce::StringArray& tags, bool favourite)
+void PresetBrowserPanel::writePreset (const juce::String& name, const juce::StringArray& tags, const juce::String& author,
+                                      bool favourite)
 {
-    if (manager.save (name, tags, favourite, defaultAuthor) == juce::File())
-        return;   // nothing was written: the fields stay as they are
+    const auto written = manager.save (name, tags, favourite, author);
+    if (! written)
+    {
+        // Nothing was written: the fields stay as they are, for another try.
+        showStatus ("Could not save " + quoted (name) + ": " + written.error + ".", true);
+        return;
+    }
 
     nameBox.clear();   // (clearing also forgets the field's undo history)
     tagsBox.clear();
     favButton.setToggleState (false, juce::dontSendNotification);
-    refreshAll();
+    refreshLists();
+    selectFile (written.file);
+    showStatus ("Saved " + quoted (name) + ".", false);
+
+    if (onSaved)
+        for (const auto& info : manager.getPresets())
+            if (info.file == written.file)
+            {
+                onSaved (info);
+                break;
+            }
+}
+
+void PresetBrowserPanel::toggleFavourite (const PresetInfo& info)
+{
+    if (const auto written = manager.setFavourite (info, ! info.favourite); ! written)
+        showStatus ("Could not mark " + quoted (info.name) + ": " + written.error + ".", true);
+    else
+        showStatus ({}, false);
+
+    refreshLists();
+}
+
+void PresetBrowserPanel::selectFile (const juce::File& file)
+{
+    for (size_t i = 0; i < filtered.size(); ++i)
+        if (filtered[i].file == file)
+        {
+            list.selectRow ((int) i);
+            return;
+        }
 }
 
 void PresetBrowserPanel::askToReplace (const juce::String& name, std::function<void (bool)> answer)
@@ -249,7 +349,7 @@ void PresetBrowserPanel::askToReplace (const juce::String& name, std::function<v
 //==============================================================================
 juce::String PresetBrowserPanel::tagColumnText (const PresetInfo& info)
 {
-    return (info.isFactory ? "[FACTORY]  " : "") + info.tags.joinIntoString (" / ");
+    return (info.isFactory ? "[FACTORY]  " : "[USER]  ") + info.tags.joinIntoString (" / ");
 }
 
 int PresetBrowserPanel::getNumRows()
@@ -293,9 +393,7 @@ void PresetBrowserPanel::listBoxItemClicked (int row, const juce::MouseEvent& ev
         return;
     }
 
-    const auto info = filtered[(size_t) row];
-    manager.setFavourite (info, ! info.favourite);
-    refreshAll();
+    toggleFavourite (filtered[(size_t) row]);
 }
 
 void PresetBrowserPanel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
@@ -366,10 +464,14 @@ void PresetBrowserPanel::resized()
     saveRow.removeFromRight (6);
     favButton.setBounds (saveRow.removeFromRight (60));
     saveRow.removeFromRight (6);
+    authorBox.setBounds (saveRow.removeFromRight (saveRow.getWidth() / 5));
+    saveRow.removeFromRight (6);
     tagsBox.setBounds (saveRow.removeFromRight (saveRow.getWidth() / 2));
     saveRow.removeFromRight (6);
     nameBox.setBounds (saveRow);
-    area.removeFromBottom (8);
+    area.removeFromBottom (4);
+    statusLabel.setBounds (area.removeFromBottom (20));
+    area.removeFromBottom (4);
 
     list.setBounds (area);
 }

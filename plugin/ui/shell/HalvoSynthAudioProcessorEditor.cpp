@@ -11,6 +11,7 @@
 #include "ui/style/Brand.h"
 #include "ui/widgets/ControlBinding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace halvo
@@ -93,7 +94,7 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
     }
     browseButton.setButtonText ("BROWSE");
 
-    ControlBinding::styleLabel (presetNameLabel, brand::textWhite, brand::font (13.0f, true), "INIT  -  HALVO Audio");
+    ControlBinding::styleLabel (presetNameLabel, brand::textWhite, brand::font (13.0f, true), {});
     addAndMakeVisible (presetNameLabel);
 
     if (auto* masterGain = processor.getParameters().getParameter (ids::masterGain))
@@ -299,14 +300,15 @@ void HalvoSynthAudioProcessorEditor::buildKeyboard()
 
 void HalvoSynthAudioProcessorEditor::buildPresetSystem()
 {
-    presetManager = std::make_unique<PresetManager> (processor, findFactoryPresetFolder(), userPresetFolder());
-    presetManager->rescan();
-    presetBrowser = std::make_unique<PresetBrowserPanel> (*presetManager, [this] (const PresetInfo& info) { onPresetLoaded (info); });
+    // The catalogue is shared and read in the background: the editor never waits for it.
+    presetManager = std::make_unique<PresetManager> (processor, processor.getPresetCatalogue(), &processor.getCurrentPresetRecord());
+    presetBrowser = std::make_unique<PresetBrowserPanel> (*presetManager,
+                                                          [this] (const PresetInfo& info) { onPresetLoaded (info); },
+                                                          [this] (const PresetInfo&) { showCurrentPreset(); });
     addChildComponent (*presetBrowser);
 
-    // Until something is loaded the display names the first preset of the catalogue.
-    if (const auto& presets = presetManager->getPresets(); ! presets.empty())
-        presetNameLabel.setText (presets.front().name + "  -  " + presets.front().author, juce::dontSendNotification);
+    // The sound's own name, whatever the editor before this one showed.
+    showCurrentPreset();
 
     struct PressOpensBrowser final : juce::MouseListener
     {
@@ -319,6 +321,13 @@ void HalvoSynthAudioProcessorEditor::buildPresetSystem()
     presetNameLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
+void HalvoSynthAudioProcessorEditor::showCurrentPreset()
+{
+    auto& record = processor.getCurrentPresetRecord();
+    presetRecordChangesSeen = record.getChangeCount();
+    presetNameLabel.setText (record.get().displayText(), juce::dontSendNotification);
+}
+
 void HalvoSynthAudioProcessorEditor::openPresetBrowser()
 {
     if (presetBrowser == nullptr)
@@ -328,10 +337,9 @@ void HalvoSynthAudioProcessorEditor::openPresetBrowser()
     resized();
 }
 
-void HalvoSynthAudioProcessorEditor::onPresetLoaded (const PresetInfo& info)
+void HalvoSynthAudioProcessorEditor::onPresetLoaded (const PresetInfo&)
 {
-    currentPresetFile = info.file;
-    presetNameLabel.setText (info.name + "  -  " + info.author, juce::dontSendNotification);
+    showCurrentPreset();
     if (keyboardPanel != nullptr)
         keyboardPanel->refreshTransposeLabel();
     repaint();
@@ -339,19 +347,42 @@ void HalvoSynthAudioProcessorEditor::onPresetLoaded (const PresetInfo& info)
 
 void HalvoSynthAudioProcessorEditor::stepPreset (int delta)
 {
-    if (presetManager == nullptr || presetManager->getPresets().empty())
+    if (presetManager == nullptr)
         return;
 
-    const auto& presets = presetManager->getPresets();
+    // Held here: a preset that fails to load changes the manager's listing.
+    const auto listing = presetManager->getListing();
+    const auto& presets = listing->presets;
     const int count = (int) presets.size();
-    int index = delta > 0 ? -1 : 0;
-    for (int i = 0; i < count; ++i)
-        if (presets[(size_t) i].file == currentPresetFile)
-            index = i;
+    if (count == 0)
+        return;
 
-    const auto target = presets[(size_t) ((delta + index + count) % count)];
-    if (presetManager->load (target.file))
-        onPresetLoaded (target);
+    // From the current preset's file; a program, which has none, from the factory preset of
+    // its name; anything else from before the first (or after the last) entry.
+    const auto current = processor.getCurrentPresetRecord().get();
+    const auto isCurrent = [&current] (const PresetInfo& info)
+    {
+        return current.file != juce::File() ? info.file == current.file : (info.isFactory && info.name == current.name);
+    };
+    const auto found = std::find_if (presets.begin(), presets.end(), isCurrent);
+    int index = found != presets.end() ? (int) (found - presets.begin()) : (delta > 0 ? -1 : count);
+
+    juce::StringArray skipped;
+    for (int attempt = 0; attempt < count; ++attempt)
+    {
+        index = ((index + delta) % count + count) % count;
+        const auto& target = presets[(size_t) index];
+        if (presetManager->load (target.file))
+        {
+            onPresetLoaded (target);
+            break;
+        }
+        skipped.add ("\"" + target.name + "\"");
+    }
+
+    // Said once: the catalogue has forgotten the files that failed.
+    if (! skipped.isEmpty())
+        presetBrowser->showStatus ("Skipped " + skipped.joinIntoString (", ") + ": could not be loaded.", true);
 }
 
 void HalvoSynthAudioProcessorEditor::keepKeyboardFocusOnEditor()
@@ -516,6 +547,9 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
     levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getAudioInputCapture().getInputLevel());
 
     tellPanelsIfTheSoundWasReplaced();
+    // A program chosen by the host or a restored state names the sound too.
+    if (processor.getCurrentPresetRecord().getChangeCount() != presetRecordChangesSeen)
+        showCurrentPreset();
     for (auto* panel : panels())
         if (panel->isVisible())
             panel->refresh();

@@ -86,13 +86,14 @@ public:
         screen or its top is above the display's usable area. */
     void clampStandaloneWindowOnScreen();
 
-    /** The preset browser: BROWSE or a press on the preset name opens it (rescanning the
-        folders). */
+    /** The preset browser: BROWSE or a press on the preset name opens it. */
     void openPresetBrowser();
-    /** "<" and ">": the previous or next preset of the whole catalogue, wrapping at both
-        ends; the browser's search and filters play no part. */
+    /** "<" and ">": the previous or next preset of the whole catalogue from the current one
+        (a program starts from its factory file), wrapping at both ends; the browser's search
+        and filters play no part. A preset that no longer loads is skipped, and the browser's
+        status line says so. */
     void stepPreset (int delta);
-    /** A preset was loaded: its name and author show in the top bar. */
+    /** A preset was loaded: the panels that show the transpose follow, and the top bar. */
     void onPresetLoaded (const PresetInfo& info);
 
     void selectTab (int tabIndex);
@@ -128,7 +129,7 @@ public:
     juce::TextButton& getPreviousPresetButton() noexcept { return prevPresetButton; }
     juce::TextButton& getNextPresetButton() noexcept { return nextPresetButton; }
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
-    const juce::File& getCurrentPresetFile() const noexcept { return currentPresetFile; }
+    juce::File getCurrentPresetFile() const { return processor.getCurrentPresetRecord().get().file; }
     ModulationWiring& getModulationWiring() noexcept { return modulation; }
 
 private:
@@ -143,6 +144,8 @@ private:
     void buildGlobalPanel();
     void buildKeyboard();
     void buildPresetSystem();
+    /** The top bar names the processor's current preset. */
+    void showCurrentPreset();
     void keepKeyboardFocusOnEditor();
 
     RouteEditing makeRouteEditing();
@@ -188,7 +191,7 @@ private:
     std::unique_ptr<KeyboardPanel> keyboardPanel;
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<PresetBrowserPanel> presetBrowser;
-    juce::File currentPresetFile;
+    uint32_t presetRecordChangesSeen = 0;
     /** Opens the browser on a press of the preset name. */
     std::unique_ptr<juce::MouseListener> presetNamePress;
 

@@ -72,6 +72,8 @@ TEST_F (ComputerKeys, TheyPlayWhileTheEditorHasTheFocusAndSpaceStillRecords)
 
 TEST_F (ComputerKeys, TypingInTheBrowserFiltersAsYouTypeAndTheKeysChooseLoadAndClose)
 {
+    // The catalogue is read in the background; the listing arrives on the message loop.
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetManager().hasScanned(); }, 20000));
     click (editor->getBrowseButton());
     auto& browser = editor->getPresetBrowser();
     ASSERT_TRUE (browser.getSearchBox().hasKeyboardFocus (false));

@@ -116,9 +116,8 @@ TEST_F (EditorFixture, ChildrenFollowTheLayoutAtEverySize)
     editor->setSize (1280, 800);
     EXPECT_EQ (editor->getPresetNameLabel().getBounds(), Rect (600, 14, 392, 28));
     EXPECT_EQ (editor->getHeaderMasterKnob()->getBounds(), Rect (1168, 11, 34, 34));
-    // Nothing is loaded yet: the display names the first preset of the catalogue.
-    const auto& first = editor->getPresetManager().getPresets().front();
-    EXPECT_EQ (editor->getPresetNameLabel().getText(), first.name + "  -  " + first.author);
+    // Nothing is loaded yet: the display names the fresh sound.
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), "Init");
 }
 
 TEST_F (EditorFixture, TabsSwitchTheBodyAndExactlyOneIsOn)

@@ -1,5 +1,6 @@
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "parameters/ParameterIds.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "support/EditorTestSupport.h"
 #include "support/ProcessorTestHelpers.h"
@@ -43,6 +44,34 @@ namespace
             editor = std::make_unique<HalvoSynthAudioProcessorEditor> (processor);
             shown = std::make_unique<test::ShownOnDesktop> (*editor);
             mouse = std::make_unique<test::DesktopMouse> (*editor);
+            waitForCatalogue (*editor);
+        }
+
+        /** The catalogue is read in the background; its listing arrives on the message loop. */
+        static void waitForCatalogue (HalvoSynthAudioProcessorEditor& e)
+        {
+            ASSERT_TRUE (test::runMessageLoopUntil ([&e] { return e.getPresetManager().hasScanned(); }, 20000));
+        }
+
+        /** After files were put into the folders behind the catalogue's back. */
+        void catalogueLooksAgain()
+        {
+            auto& catalogue = editor->getPresetManager().getCatalogue();
+            catalogue.scanInBackground();
+            ASSERT_TRUE (catalogue.waitUntilIdle (20000));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor->getPresetManager().getListing() == catalogue.getListing(); }, 5000));
+        }
+
+        /** A preset of the processor's present sound, written into the user folder. */
+        juce::File putUserPreset (const juce::String& name, const juce::String& stateText = {})
+        {
+            EXPECT_TRUE (userFolder().createDirectory());
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            const auto file = userFolder().getChildFile (name + ".halvo");
+            EXPECT_TRUE (file.replaceWithText (writePresetText (name, "Me", {}, false,
+                                                                stateText.isNotEmpty() ? stateText : encodePresetState (state))));
+            return file;
         }
 
         void closeEditor()
@@ -196,13 +225,14 @@ TEST_F (PresetBrowsing, ASavedPresetIsListedWithItsTagsAndStarAndAfterARestart)
     EXPECT_TRUE (browser().getNameBox().isEmpty());
     EXPECT_TRUE (browser().getTagsBox().isEmpty());
     EXPECT_FALSE (browser().getFavButton().getToggleState());
-    EXPECT_EQ (editor->getPresetNameLabel().getText(), "Acid Lead  -  HALVO Audio") << "saving loads nothing";
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), "My Bass  -  " + PresetManager::userAuthor()) << "the sound is now the saved preset";
+    EXPECT_EQ (browser().getStatusLabel().getText(), "Saved \"My Bass\".");
     EXPECT_EQ (tags.getText(), selectedTag) << "the filter keeps its choice";
 
     juce::StringArray listed;
     for (int i = 1; i < tags.getNumItems(); ++i)
         listed.add (tags.getItemText (i));
-    EXPECT_TRUE (listed.contains ("bass") && listed.contains ("dark"));
+    EXPECT_TRUE (listed.contains ("bass", true) && listed.contains ("dark", true)) << "one category per tag, whatever its case";
     auto sorted = listed;
     sorted.sort (true);
     EXPECT_EQ (listed, sorted) << "the new tags in their sorted places";
@@ -290,9 +320,85 @@ TEST_F (PresetBrowsing, AnUnreadablePresetFileIsNotListed)
     ASSERT_TRUE (userFolder().createDirectory());
     ASSERT_TRUE (userFolder().getChildFile ("Broken.halvo").replaceWithText ("{ \"format\": \"HALVO-SYNTH-PRESET\", \"name\": "));
     ASSERT_TRUE (userFolder().getChildFile ("Bad State.halvo").replaceWithText ("not a preset at all"));
+    putUserPreset ("Bad Base64", "AAEC AAE=");
+    catalogueLooksAgain();
     editor->openPresetBrowser();
     EXPECT_EQ (browser().getFiltered().size(), 27u);
     EXPECT_EQ (rowOf ("Broken"), -1);
+    EXPECT_EQ (rowOf ("Bad Base64"), -1);
+}
+
+TEST_F (PresetBrowsing, TheTopBarNamesTheSoundFromTheStartThroughStepsAndRestarts)
+{
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), "Init") << "a fresh sound";
+    const auto first = editor->getPresetManager().getPresets().front();
+    click (editor->getNextPresetButton());
+    EXPECT_EQ (editor->getCurrentPresetFile(), first.file);
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), first.name + "  -  HALVO Audio") << "\">\" shows what it loaded";
+
+    editor->openPresetBrowser();
+    const auto at = onRow (rowOf ("Super Saw Lead"), 120);
+    click (browser().getList(), at);
+    click (browser().getList(), at);
+    const juce::String superSaw ("Super Saw Lead  -  HALVO Audio");
+    ASSERT_EQ (editor->getPresetNameLabel().getText(), superSaw);
+
+    // The editor closed and opened again, as a host does.
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), superSaw);
+
+    // A restart: the saved state brings the sound and its name, and ">" goes on from there.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    HalvoSynthAudioProcessor restarted;
+    restarted.setStateInformation (state.getData(), (int) state.getSize());
+    {
+        HalvoSynthAudioProcessorEditor again (restarted);
+        test::ShownOnDesktop shownAgain (again);
+        test::DesktopMouse mouseAgain (again);
+        waitForCatalogue (again);
+        EXPECT_EQ (again.getPresetNameLabel().getText(), superSaw);
+
+        const auto& presets = again.getPresetManager().getPresets();
+        const auto next = names (presets).indexOf ("Super Saw Lead") + 1;
+        const auto centre = again.getNextPresetButton().getLocalBounds().getCentre();
+        mouseAgain.press (again.getNextPresetButton(), centre);
+        mouseAgain.release (again.getNextPresetButton(), centre);
+        EXPECT_EQ (again.getCurrentPresetFile(), presets[(size_t) next].file);
+        EXPECT_EQ (again.getPresetNameLabel().getText(), presets[(size_t) next].name + "  -  HALVO Audio");
+    }
+
+    // A program chosen by the host names the sound at the next tick; ">" goes on from the
+    // program's own file.
+    processor.setCurrentProgram (3);
+    editor->timerCallback();
+    const juce::String program = processor.getProgramName (3);
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), program + "  -  HALVO Audio");
+    click (editor->getNextPresetButton());
+    const auto& presets = editor->getPresetManager().getPresets();
+    EXPECT_EQ (editor->getCurrentPresetFile(), presets[(size_t) names (presets).indexOf (program) + 1].file);
+}
+
+TEST_F (PresetBrowsing, StepsNeverStopAtAPresetThatDoesNotLoad)
+{
+    putUserPreset ("Aaa Broken", "AA=A");   // sorts first of all, but never loads
+    const auto good = putUserPreset ("Aab Good");
+    catalogueLooksAgain();
+    ASSERT_EQ (editor->getPresetManager().getPresets().front().file, good);
+
+    click (editor->getNextPresetButton());
+    EXPECT_EQ (editor->getCurrentPresetFile(), good);
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), "Aab Good  -  Me");
+
+    // Damaged after it was listed: a step onto it goes past it and says so, once.
+    ASSERT_TRUE (good.replaceWithText (writePresetText ("Aab Good", "Me", {}, false, "AA=A")));
+    click (editor->getPreviousPresetButton());
+    EXPECT_EQ (editor->getCurrentPresetFile(), editor->getPresetManager().getPresets().back().file) << "wrapped to the last";
+    click (editor->getNextPresetButton());
+    EXPECT_EQ (editor->getPresetNameLabel().getText(), "Acid Lead  -  HALVO Audio");
+    EXPECT_EQ (browser().getStatusLabel().getText(), "Skipped \"Aab Good\": could not be loaded.");
+    EXPECT_EQ (editor->getPresetManager().getPresets().front().name, "Acid Lead") << "the damaged file has left the catalogue";
 }
 
 TEST_F (PresetBrowsing, ScreenshotsShowTheOpenBrowser)
