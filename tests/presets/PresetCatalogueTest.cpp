@@ -85,22 +85,24 @@ TEST_F (PresetCatalogueTest, AFileIsReadAgainOnlyWhenItsTimeOrSizeChanged)
     catalogue.scanNow();
     ASSERT_EQ (names (catalogue), juce::StringArray ({ "Pad A" }));
 
-    // The same size and modification time: taken as the file already read.
+    // The same size and modification time: taken as the file already read, while a new file
+    // beside it is read.
     const auto modified = file.getLastModificationTime();
     ASSERT_TRUE (file.replaceWithText (writePresetText ("Pad B", {}, {}, false, "AAEC")));
     ASSERT_TRUE (file.setLastModificationTime (modified));
+    put (user, "Other", "Other");
     catalogue.scanNow();
-    EXPECT_EQ (names (catalogue), juce::StringArray ({ "Pad A" }));
+    EXPECT_EQ (names (catalogue), juce::StringArray ({ "Other", "Pad A" }));
 
     // A newer time: read again.
     ASSERT_TRUE (file.setLastModificationTime (modified + juce::RelativeTime::seconds (2)));
     catalogue.scanNow();
-    EXPECT_EQ (names (catalogue), juce::StringArray ({ "Pad B" }));
+    EXPECT_EQ (names (catalogue), juce::StringArray ({ "Other", "Pad B" }));
 
     // Gone from the folder: gone from the listing.
     ASSERT_TRUE (file.deleteFile());
     catalogue.scanNow();
-    EXPECT_TRUE (names (catalogue).isEmpty());
+    EXPECT_EQ (names (catalogue), juce::StringArray ({ "Other" }));
 }
 
 TEST_F (PresetCatalogueTest, AChangedFileIsListedAtOnceAndFilesElsewhereChangeNothing)
