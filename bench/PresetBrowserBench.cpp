@@ -3,9 +3,11 @@
 // character costs (the list filtered and the browser repainted, which must stay well under the
 // window's 33 ms tick), what building the whole editor costs with that collection in the
 // user's folder, and what a click on a row's star costs (the file rewritten and the list
-// brought up to date).
+// brought up to date). Beside them, what the catalogue's own thread spends reading the
+// collection the first time and looking at it again when nothing changed.
 
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "presets/PresetCatalogue.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/panels/PresetBrowserPanel.h"
@@ -78,16 +80,24 @@ struct BrowserWithManyPresets
     }
 };
 
-/** Opening the browser once the collection has been read. */
+/** The first opening of a browser once the collection has been read: the tag filter and the
+    list are made from all of it. */
 void BM_PresetBrowser_Open (benchmark::State& state)
 {
     BrowserWithManyPresets browser;
-    browser.panel.open();
     for (auto _ : state)
     {
-        browser.panel.close();
-        browser.panel.open();
-        benchmark::DoNotOptimize (browser.panel.getFiltered().size());
+        state.PauseTiming();
+        auto panel = std::make_unique<PresetBrowserPanel> (browser.manager, [] (const PresetInfo&) {});
+        panel->setSize (1200, 604);
+        state.ResumeTiming();
+
+        panel->open();
+        benchmark::DoNotOptimize (panel->getFiltered().size());
+
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
     }
     state.counters["presets"] = (double) browser.manager.getPresets().size();
 }
@@ -152,9 +162,35 @@ void BM_PresetBrowser_EditorConstruction (benchmark::State& state)
     }
 }
 
+/** The catalogue's first read of both folders (done on its own thread in the editor). */
+void BM_PresetCatalogue_FirstScan (benchmark::State& state)
+{
+    const auto user = userFolderWithManyPresets();
+    for (auto _ : state)
+    {
+        PresetCatalogue catalogue (findFactoryPresetFolder(), user);
+        catalogue.scanNow();
+        benchmark::DoNotOptimize (catalogue.getListing()->presets.size());
+    }
+}
+
+/** Another look at the folders when nothing changed: every file's time and size, nothing read. */
+void BM_PresetCatalogue_ScanUnchanged (benchmark::State& state)
+{
+    PresetCatalogue catalogue (findFactoryPresetFolder(), userFolderWithManyPresets());
+    catalogue.scanNow();
+    for (auto _ : state)
+    {
+        catalogue.scanNow();
+        benchmark::DoNotOptimize (catalogue.getListing()->presets.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK (BM_PresetBrowser_Open)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBrowser_TypeOneCharacter)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBrowser_StarClick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBrowser_EditorConstruction)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PresetCatalogue_FirstScan)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PresetCatalogue_ScanUnchanged)->Unit (benchmark::kMillisecond);

@@ -393,7 +393,8 @@ void PresetBrowserPanel::listBoxItemClicked (int row, const juce::MouseEvent& ev
         return;
     }
 
-    toggleFavourite (filtered[(size_t) row]);
+    const auto clicked = filtered[(size_t) row];   // a copy: the list is made again after the write
+    toggleFavourite (clicked);
 }
 
 void PresetBrowserPanel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
