@@ -144,7 +144,8 @@ public:
 
     /** The preset catalogue this processor's editors list, shared with every other editor of
         the process: made (and first read, in the background) on the first call, then kept as
-        long as the processor lives, so that an editor opened again finds it read. */
+        long as the processor lives, so that an editor opened again finds it read. Message
+        thread. */
     std::shared_ptr<PresetCatalogue> getPresetCatalogue();
 
     //==============================================================================

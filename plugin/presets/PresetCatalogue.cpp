@@ -45,13 +45,18 @@ PresetCatalogue::PresetCatalogue (juce::File factory, juce::File user)
 
 PresetCatalogue::~PresetCatalogue()
 {
-    const std::scoped_lock hold (threadLock);
-    if (thread != nullptr)
     {
-        thread->signalThreadShouldExit();
-        thread->notify();
-        thread.reset();
+        const std::scoped_lock hold (threadLock);
+        if (thread != nullptr)
+        {
+            thread->signalThreadShouldExit();
+            thread->notify();
+            thread.reset();
+        }
     }
+
+    // Nobody is left to hear of a listing the thread published last.
+    cancelPendingUpdate();
 }
 
 std::shared_ptr<PresetCatalogue> PresetCatalogue::shared (const juce::File& factory, const juce::File& user)
@@ -228,7 +233,7 @@ void PresetCatalogue::scan (const std::function<bool()>& shouldStop)
     }
 
     if (changed)
-        sendChangeMessage();
+        triggerAsyncUpdate();
 }
 
 void PresetCatalogue::fileChanged (const juce::File& file)
@@ -257,7 +262,12 @@ void PresetCatalogue::fileChanged (const juce::File& file)
         break;
     }
 
-    sendChangeMessage();
+    triggerAsyncUpdate();
+}
+
+void PresetCatalogue::handleAsyncUpdate()
+{
+    sendSynchronousChangeMessage();
 }
 
 } // namespace halvo

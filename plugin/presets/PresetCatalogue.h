@@ -30,7 +30,8 @@ namespace halvo
 
     Every editor of the process shares one catalogue per pair of folders (shared()), so a
     collection of thousands is read once, not once per editor or per opening of the browser. */
-class PresetCatalogue final : public juce::ChangeBroadcaster
+class PresetCatalogue final : public juce::ChangeBroadcaster,
+                              private juce::AsyncUpdater
 {
 public:
     using Listing = std::shared_ptr<const PresetListing>;
@@ -78,6 +79,10 @@ private:
     using SeenFiles = std::map<juce::String, SeenFile>;   // by full path
 
     class ScanThread;
+
+    /** On the message thread: tells the listeners. (The scan's thread only triggers this: the
+        broadcaster's own asynchronous send reads its listener list on the calling thread.) */
+    void handleAsyncUpdate() override;
 
     void scan (const std::function<bool()>& shouldStop);
     void readFolder (const juce::File& folder, bool isFactory, SeenFiles& into, const std::function<bool()>& shouldStop) const;
