@@ -34,8 +34,10 @@ DEMO_MIDI   ?= /usr/share/games/openttd/baseset/openmsx/wood_whistles.mid
 
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# Paths inside the checkout are hashed relative to it, so another clone reuses the cache.
+# Paths inside the checkout are hashed relative to it, and the build folder's own path is left
+# out of the hash of objects with debug information, so another clone reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALVO SYNTHESIZER
 
