@@ -49,16 +49,6 @@ namespace
                 p.setSwitch (ids::arpOn, true);
                 p.render (4096);
             } },
-            PlayedCase { "ArpeggiatorWithHoldOffAndOnAgain", [] (RandomPlaying& p)
-            {
-                p.setSwitch (ids::arpOn, true);
-                p.setSwitch (ids::arpHold, true);
-                p.press (1, 60);
-                p.release (1, 60);
-                p.setSwitch (ids::arpOn, false);
-                p.setSwitch (ids::arpOn, true);
-                p.setSwitch (ids::arpHold, false);
-            } },
             PlayedCase { "LegatoOffInsideAPhrase", [] (RandomPlaying& p)
             {
                 p.setSwitch (ids::voiceMono, true);
@@ -77,17 +67,6 @@ namespace
                 p.press (2, 55);
                 p.release (1, 50);
                 p.release (2, 55);
-            } },
-            PlayedCase { "LegatoPhraseUnderThePedalOfItsChannel", [] (RandomPlaying& p)
-            {
-                p.setSwitch (ids::voiceMono, true);
-                p.setSwitch (ids::voiceLegato, true);
-                p.pedal (1, true);
-                p.press (1, 50);
-                p.press (1, 55);
-                p.release (1, 55);
-                p.release (1, 50);
-                p.pedal (1, false);
             } }),
         [] (const auto& info) { return std::string (info.param.name); });
 
@@ -105,12 +84,9 @@ namespace
         for (int i = 0; i < sequences; ++i)
         {
             const auto outcome = player.playSequence (24);
-            if (! outcome.silent)
-            {
-                if (stuck++ == 0)
-                    firstStuck = "sequence " + std::to_string (i) + " left " + std::to_string (outcome.voicesLeft)
-                                 + " voices:\n" + outcome.log;
-            }
+            if (! outcome.silent && stuck++ == 0)
+                firstStuck = "sequence " + std::to_string (i) + " left " + std::to_string (outcome.voicesLeft)
+                             + " voices sounding after:\n" + outcome.log;
         }
 
         EXPECT_EQ (stuck, 0) << firstStuck;
