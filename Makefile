@@ -80,7 +80,7 @@ test: deps
 # Only what the end-to-end tests start: jalv with the LV2, the installed standalone on JACK.
 test-e2e: deps
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_JUCE_ASSERTIONS=ON $(LAUNCHER) > /dev/null
-	@cmake --build $(TEST_DIR) --target HalvoSynth_Standalone HalvoSynth_LV2 halvo-jack-probe halvo-xwd-colours -j $(JOBS)
+	@cmake --build $(TEST_DIR) --target HalvoSynth_Standalone HalvoSynth_VST3 HalvoSynth_LV2 halvo-jack-probe halvo-xwd-colours halvo-editor-points -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -L e2e
 
 test-asan: deps

@@ -124,6 +124,7 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
         readout.previewLength = processor.getPreviewLength();
         readout.previewPosition = processor.getPreviewReadPosition();
         readout.previewPlaying = processor.isPreviewPlaying();
+        readout.fromInputBus = session.currentInput() == CaptureSession::Input::inputBus;
         return readout;
     };
     capturePanel->readCapturedSound = [this] { return processor.getPreviewedBuffer(); };
@@ -513,7 +514,7 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
         clampStandaloneWindowOnScreen();
     }
 
-    levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getAudioInputCapture().getInputLevel());
+    levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getCaptureSession().getInputLevel());
 
     tellPanelsIfTheSoundWasReplaced();
     for (auto* panel : panels())
