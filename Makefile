@@ -34,8 +34,10 @@ DEMO_MIDI   ?= /usr/share/games/openttd/baseset/openmsx/wood_whistles.mid
 
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# Paths inside the checkout are hashed relative to it, so another clone reuses the cache.
+# Paths inside the checkout are hashed relative to it, and the build folder's own path is left
+# out of the hash of objects with debug information, so another clone reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 STANDALONE := $(RELEASE_DIR)/plugin/HalvoSynth_artefacts/Release/Standalone/HALVO SYNTHESIZER
 
@@ -78,7 +80,7 @@ test: deps
 # Only what the end-to-end tests start: jalv with the LV2, the installed standalone on JACK.
 test-e2e: deps
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVO_BUILD_TESTS=ON -DHALVO_JUCE_ASSERTIONS=ON $(LAUNCHER) > /dev/null
-	@cmake --build $(TEST_DIR) --target HalvoSynth_Standalone HalvoSynth_LV2 halvo-jack-probe halvo-xwd-colours -j $(JOBS)
+	@cmake --build $(TEST_DIR) --target HalvoSynth_Standalone HalvoSynth_VST3 HalvoSynth_LV2 halvo-jack-probe halvo-xwd-colours halvo-editor-points -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -L e2e
 
 test-asan: deps

@@ -24,8 +24,9 @@ packages=(
   xvfb xauth x11-apps libxtst-dev
   # hosts nobody here wrote, for the plug-in and end-to-end tests: LV2's own checkers and
   # schemas, jalv on a JACK server with a dummy driver, a JACK recorder, and keys typed as a
-  # person would into the standalone's window
-  lilv-utils sordi lv2-dev jalv jackd2 xdotool x11-utils
+  # person would into the standalone's window; another LV2 synth beside ours, so that every
+  # test that scans for plug-ins must pick ours by its URI; the desktop entry's own checker
+  lilv-utils sordi lv2-dev jalv jackd2 xdotool x11-utils so-synth-lv2 desktop-file-utils
   # brand font
   fonts-inter
 )

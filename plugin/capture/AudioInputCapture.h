@@ -9,12 +9,12 @@
 namespace halvo
 {
 
-/** Records a short mono take from the system's default audio input, for the capture feature.
+/** Records a short mono take from the system's default audio input, for the capture feature,
+    where the processor has no input bus to record from (a host that leaves it unconnected).
 
-    It opens its own input-only device, apart from whatever device plays the synthesizer, so
-    recording works the same in the standalone application and inside a host. The take is
-    gained, gated and soft-limited just below full scale as it is written, and the callback
-    publishes a peak meter of the gained input for the editor.
+    It opens its own input-only device, apart from whatever device plays the synthesizer. The
+    take is gained, gated and soft-limited just below full scale as it is written, and the
+    callback publishes a peak meter of the gained input for the editor.
 
     The state is the hand-over between the device thread and the message thread: the device
     thread writes samples only while it is "recording", the message thread copies them only
@@ -86,6 +86,10 @@ public:
     float getInputLevel() const noexcept { return inputLevel.load (std::memory_order_relaxed); }
     float getGateLevel() const noexcept { return gateLevel.load (std::memory_order_relaxed); }
     bool isDeviceOpen() const noexcept { return deviceOpen; }
+
+    /** The manager takes open their device through. It makes the system's device types at the
+        first take unless types were added before (a test adds one of its own). */
+    juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
     /** Linear gate level for a threshold in dB; 0 (no gate) at or below -120 dB. */
     static float gateLevelForThreshold (float thresholdDb) noexcept;

@@ -11,6 +11,19 @@ namespace halvo
 namespace
 {
     constexpr int timerIntervalMs = 33;
+
+    /** A take recorded from the input bus, gained, gated and held under full scale exactly as
+        the input device records its takes. */
+    void shapeTake (juce::AudioBuffer<float>& take, const CaptureSession::TakeSettings& settings)
+    {
+        const float gate = AudioInputCapture::gateLevelForThreshold (settings.gateThresholdDb);
+        for (int channel = 0; channel < take.getNumChannels(); ++channel)
+        {
+            auto* samples = take.getWritePointer (channel);
+            for (int i = 0; i < take.getNumSamples(); ++i)
+                samples[i] = AudioInputCapture::shapeSample (samples[i] * settings.inputGain, gate);
+        }
+    }
 } // namespace
 
 /** One sound on its way through: what the worker is given, and what it found. */
@@ -46,6 +59,20 @@ CaptureSession::~CaptureSession()
 }
 
 //==============================================================================
+CaptureSession::Input CaptureSession::chooseInput (const InputBus& bus) noexcept
+{
+    return bus.numChannels > 0 && bus.sampleRate > 0.0 ? Input::inputBus : Input::inputDevice;
+}
+
+CaptureSession::TakeSettings CaptureSession::currentTakeSettings() const
+{
+    auto settings = hooks.takeSettings != nullptr ? hooks.takeSettings() : TakeSettings {};
+    settings.durationSeconds = juce::jlimit (0.1f, 60.0f, settings.durationSeconds);
+    settings.inputGain = juce::jlimit (0.0f, 2.0f, settings.inputGain);
+    settings.gateThresholdDb = juce::jlimit (-80.0f, -20.0f, settings.gateThresholdDb);
+    return settings;
+}
+
 CaptureSession::TakeOutcome CaptureSession::toggleTake()
 {
     // A second press ends the take early; the timer collects it.
@@ -55,17 +82,22 @@ CaptureSession::TakeOutcome CaptureSession::toggleTake()
         return TakeOutcome::stopping;
     }
 
-    const auto settings = hooks.takeSettings != nullptr ? hooks.takeSettings() : TakeSettings {};
-    const float duration = juce::jlimit (0.1f, 60.0f, settings.durationSeconds);
+    const auto settings = currentTakeSettings();
+    const auto bus = hooks.inputBus != nullptr ? hooks.inputBus() : InputBus {};
+    bool started = false;
 
-    bool started = inputDevice.startTake (duration, juce::jlimit (0.0f, 2.0f, settings.inputGain),
-                                          juce::jlimit (-80.0f, -20.0f, settings.gateThresholdDb));
-
-    // Without an input device of its own the session records the processor's capture input,
-    // which the host (or the standalone's audio settings) may feed.
-    if (! started && inputBusRecorder.getState() == InputBusRecorder::idle && hooks.inputBus != nullptr)
-        if (const auto bus = hooks.inputBus(); bus.numChannels > 0 && bus.sampleRate > 0.0)
-            started = inputBusRecorder.start (std::max (1, (int) std::ceil (duration * bus.sampleRate)), bus.sampleRate);
+    if (chooseInput (bus) == Input::inputBus)
+    {
+        // A take still waiting to be collected goes on its way before the next one starts.
+        handOverFinishedWork();
+        busTakeSettings = settings;
+        started = inputBusRecorder.start (std::max (1, (int) std::ceil (settings.durationSeconds * bus.sampleRate)),
+                                          bus.sampleRate);
+    }
+    else
+    {
+        started = inputDevice.startTake (settings.durationSeconds, settings.inputGain, settings.gateThresholdDb);
+    }
 
     if (! started)
         return TakeOutcome::noInput;
@@ -104,6 +136,24 @@ bool CaptureSession::isRecording() const noexcept
 {
     return inputDevice.getState() == AudioInputCapture::recording
         || inputBusRecorder.getState() == InputBusRecorder::recording;
+}
+
+CaptureSession::Input CaptureSession::currentInput() const
+{
+    if (inputBusRecorder.getState() == InputBusRecorder::recording)
+        return Input::inputBus;
+    if (inputDevice.getState() == AudioInputCapture::recording)
+        return Input::inputDevice;
+
+    return chooseInput (hooks.inputBus != nullptr ? hooks.inputBus() : InputBus {});
+}
+
+float CaptureSession::getInputLevel() const
+{
+    if (currentInput() == Input::inputDevice)
+        return inputDevice.getInputLevel();
+
+    return inputBusRecorder.getInputLevel() * currentTakeSettings().inputGain;
 }
 
 float CaptureSession::getRecordProgress() const
@@ -145,8 +195,13 @@ void CaptureSession::stopTimerWhenIdle()
 bool CaptureSession::collectFinishedTake (juce::AudioBuffer<float>& take, double& sampleRate)
 {
     // The capture input is looked at first; one take per call.
-    return inputBusRecorder.collect (take, sampleRate)
-        || inputDevice.collectFinishedTake (take, sampleRate);
+    if (inputBusRecorder.collect (take, sampleRate))
+    {
+        shapeTake (take, busTakeSettings);
+        return true;
+    }
+
+    return inputDevice.collectFinishedTake (take, sampleRate);
 }
 
 void CaptureSession::handOverFinishedWork()

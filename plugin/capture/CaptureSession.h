@@ -37,12 +37,25 @@ public:
         float gateThresholdDb = -60.0f;
     };
 
-    /** The processor's capture input, the fallback when no input device opens. */
+    /** The processor's capture input as it stands: the channels the host or the standalone's
+        audio settings give it (none while it is switched off). */
     struct InputBus
     {
         int numChannels = 0;
         double sampleRate = 0.0;
     };
+
+    /** Where a take records from. */
+    enum class Input
+    {
+        inputBus,    // the processor's own input: whatever the user connected to it
+        inputDevice  // an input device the session opens itself, the system's default
+    };
+
+    /** The processor's input bus whenever it has channels, since that is what the user
+        connected (the standalone's in_1/in_2 on JACK, a host's routing); an input device of
+        the session's own only where no input bus exists. */
+    static Input chooseInput (const InputBus&) noexcept;
 
     /** What the session needs from its owner. */
     struct Hooks
@@ -60,9 +73,9 @@ public:
     //==============================================================================
     enum class TakeOutcome
     {
-        recording,   // a take started, from the input device or else the capture input
+        recording,   // a take started, from the capture input or else an input device
         stopping,    // a running take was asked to end; it is collected shortly
-        noInput      // neither an input device nor the capture input can record
+        noInput      // the capture input has no channels and no input device opens
     };
 
     /** The record button and the space key: starts a take, or ends the running one early
@@ -97,6 +110,10 @@ public:
 
     //==============================================================================
     bool isRecording() const noexcept;
+    /** The input the running take records from, else the one a take would record from now. */
+    Input currentInput() const;
+    /** The level of that input, gained as a take records it: 0 to about 1. */
+    float getInputLevel() const;
     /** How far the running take is, 0 to 1; -1 while none records. */
     float getRecordProgress() const;
     /** A take records, waits to be collected, or a sound is being read or analysed. */
@@ -124,6 +141,7 @@ private:
 
     void timerCallback() override;
     bool collectFinishedTake (juce::AudioBuffer<float>& take, double& sampleRate);
+    TakeSettings currentTakeSettings() const;
     void startWork (std::unique_ptr<Work>);
     void runOnWorker (Work&);
     void handOver (Work&);
@@ -133,6 +151,9 @@ private:
     AudioInputCapture& inputDevice;
     InputBusRecorder& inputBusRecorder;
     Hooks hooks;
+    // The gain and gate of the running or waiting input-bus take, applied when it is collected
+    // (the input device applies its own as it records). Message thread.
+    TakeSettings busTakeSettings;
 
     std::unique_ptr<juce::ThreadPool> worker;
     std::unique_ptr<juce::AudioFormatManager> formats;   // the worker's alone

@@ -1,9 +1,37 @@
 #include "capture/InputBusRecorder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace halvo
 {
+
+namespace
+{
+    // The same fall as the input device's meter: a tenth per block.
+    constexpr float meterDecay = 0.9f;
+
+    /** The peak of the mono mix of a block's first channels. */
+    float monoPeak (const juce::AudioBuffer<float>& buffer, int numInputChannels, int numSamples) noexcept
+    {
+        const int channels = std::min (numInputChannels, buffer.getNumChannels());
+        const int count = std::min (numSamples, buffer.getNumSamples());
+        if (channels <= 0 || count <= 0)
+            return 0.0f;
+
+        const float scale = 1.0f / static_cast<float> (numInputChannels);
+        float peak = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                sum += buffer.getSample (c, k);
+            peak = std::max (peak, std::abs (sum * scale));
+        }
+        return peak;
+    }
+} // namespace
 
 void InputBusRecorder::waitForAudioThread() const noexcept
 {
@@ -55,6 +83,10 @@ bool InputBusRecorder::collect (juce::AudioBuffer<float>& destination, double& s
 void InputBusRecorder::record (const juce::AudioBuffer<float>& buffer, int numInputChannels, int numSamples) noexcept
 {
     audioThreadInside.store (true);
+
+    inputLevel.store (std::max (meterDecay * inputLevel.load (std::memory_order_relaxed),
+                                monoPeak (buffer, numInputChannels, numSamples)),
+                      std::memory_order_relaxed);
 
     // A host may send a block of no samples at all; the take simply waits for the next one.
     if (state.load() == recording && numSamples > 0)

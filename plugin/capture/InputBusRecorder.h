@@ -7,8 +7,9 @@
 namespace halvo
 {
 
-/** Records the "Capture Input" bus for the capture feature when no input device of its own
-    can be opened.
+/** Records the "Capture Input" bus for the capture feature: the processor's own input, which
+    the standalone's audio settings or the host connect (the JACK ports in_1/in_2, a host's
+    routing), and meters it whether or not a take runs.
 
     The capture session starts a take, may end it early and collects it, all on the message
     thread; the audio block records into it. The state moves idle -> recording (session) ->
@@ -43,12 +44,15 @@ public:
     State getState() const noexcept { return static_cast<State> (state.load()); }
     int getLength() const noexcept { return length.load(); }
     int getWritePosition() const noexcept { return writePosition.load(); }
+    /** The peak of the bus's mono mix, falling back over a few blocks; 0 while the bus has
+        no channels. Any thread. */
+    float getInputLevel() const noexcept { return inputLevel.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // Audio thread
 
     /** Appends the mono mix of the first numInputChannels channels of buffer while a take is
-        running. Call before the buffer is cleared for output. */
+        running, and meters it in every block. Call before the buffer is cleared for output. */
     void record (const juce::AudioBuffer<float>& buffer, int numInputChannels, int numSamples) noexcept;
 
 private:
@@ -61,6 +65,7 @@ private:
     juce::AudioBuffer<float> recordingBuffer;
     std::atomic<int> writePosition { 0 };
     std::atomic<int> length { 0 };
+    std::atomic<float> inputLevel { 0.0f };
     double recordingSampleRate = 0.0;
 };
 

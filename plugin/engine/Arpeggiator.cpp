@@ -190,9 +190,10 @@ void Arpeggiator::takeOverKeysPlayedDirectly() noexcept
         playedDirectly[channel].reset();
     }
 
-    for (int i = 0; i < held.count; ++i)
-        if (pattern.append (held.notes[(size_t) i]))
-            sequenceDirty = true;
+    // The pattern starts again from the keys down now: what it held when it was switched off
+    // may have been let go since, and its note-off went to the voices, not to the pattern.
+    pattern = held;
+    sequenceDirty = true;
 }
 
 void Arpeggiator::forgetAllKeys() noexcept

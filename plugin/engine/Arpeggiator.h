@@ -15,8 +15,9 @@ namespace halvo
     takes the block's note messages, passes everything else through at its position, and
     hands the synthesiser its own output; when off, the block's MIDI goes to the synthesiser
     untouched, while the arpeggiator keeps track of the keys that sound. Switched on with keys
-    down, it ends the notes those keys play and arpeggiates them instead, so no note is left
-    without its note-off. All notes off (or all sound off) empties it. Fixed arrays and a
+    down, it ends the notes those keys play and arpeggiates exactly those keys (a pattern from
+    before it was switched off, hold's included, is forgotten), so no note is left without its
+    note-off. All notes off (or all sound off) empties it. Fixed arrays and a
     pre-sized output buffer keep it allocation-free. */
 class Arpeggiator
 {

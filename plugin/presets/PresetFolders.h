@@ -6,22 +6,32 @@ namespace halvo
 {
 
 /** The folder the factory presets are read from: the first of the candidates that is an
-    existing directory. A build run from the source tree uses the tree's own presets/ folder;
-    an installed standalone uses the presets/ folder beside its executable. When none exists
-    the first candidate is returned anyway, and scanning it simply finds nothing.
-
-    Found from the binary that holds this code (presetFoldersBesideBinary), which inside a
-    host is the plug-in's library, not the host's executable. */
+    existing directory (factoryPresetCandidates for this binary). When none exists the first
+    candidate is returned anyway, and scanning it simply finds nothing. */
 juce::File findFactoryPresetFolder();
 
 /** The file of the binary this code was loaded from: the standalone's executable, or the
-    plug-in's shared library inside a host. The executable when the system cannot tell. */
+    plug-in's shared library inside a host.
+
+    The executable is the one the system started (/proc/self/exe), resolved through every
+    symbolic link, however it was invoked: by a name found on the PATH, through a link in
+    another folder, by a path relative to a folder it has since left. The dynamic linker's
+    name for the main program is only what was typed, so it serves plug-in libraries alone,
+    which hosts load by their full path. */
 juce::File ownBinaryFile();
 
 /** Where the presets may lie for a binary: presets/ beside it (the standalone in the build
     tree, an LV2 bundle), Resources/presets beside its folder (a VST3 bundle's Contents), then
     share/halvo-synthesizer/presets beside its folder (the installed standalone in bin/). */
 juce::Array<juce::File> presetFoldersBesideBinary (const juce::File& binary);
+
+/** The candidates for a binary, in order. A binary inside the build tree (the standalone,
+    plug-ins, tests and tools as the build leaves them) looks in the source tree's presets/
+    first, so that a freshly regenerated preset is heard without a rebuild; any other binary
+    (an installed one, a copy carried elsewhere) looks only beside itself and never reads the
+    checkout it was built from. An empty build tree or source folder adds nothing. */
+juce::Array<juce::File> factoryPresetCandidates (const juce::File& binary, const juce::File& buildTree,
+                                                 const juce::File& sourcePresets);
 
 /** The candidate rule on its own: the first existing directory of the list, else the first
     entry (an empty File for an empty list). */

@@ -75,6 +75,7 @@ void PolySynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocit
 
     // A phrase begins (or no legato): the note starts as always.
     legatoKey = playsLegato() ? midiNoteNumber : -1;
+    phraseChannel = midiChannel;
     juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
 }
 
@@ -82,7 +83,10 @@ void PolySynthesiser::noteOff (int midiChannel, int midiNoteNumber, float veloci
 {
     releaseKey (midiNoteNumber);
 
-    if (playsLegato() && legatoKey >= 0)
+    // A phrase runs to its last key as it began, even when legato was switched off meanwhile:
+    // the voice still plays the phrase's first note for the framework, and only the phrase can
+    // end it.
+    if (legatoKey >= 0)
     {
         auto* voice = getVoice (0);
         const int phraseNote = voice->getCurrentlyPlayingNote();
@@ -105,11 +109,12 @@ void PolySynthesiser::noteOff (int midiChannel, int midiNoteNumber, float veloci
         }
         else
         {
-            // The last key of the phrase: the voice ends as the note that began it.
+            // The last key of the phrase: the voice ends as the note that began it, on the
+            // channel that began it (the phrase may have moved through keys of other channels).
             legatoKey = -1;
             if (phraseNote >= 0)
             {
-                juce::Synthesiser::noteOff (midiChannel, phraseNote, velocity, allowTailOff);
+                juce::Synthesiser::noteOff (phraseChannel, phraseNote, velocity, allowTailOff);
                 return;
             }
         }

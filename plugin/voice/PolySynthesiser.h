@@ -72,6 +72,8 @@ private:
     int numHeldKeys = 0;
     /** The key whose pitch the mono voice plays inside a legato phrase, -1 outside one. */
     int legatoKey = -1;
+    /** The channel of the note that began the phrase, which the framework's voice plays. */
+    int phraseChannel = 1;
 };
 
 } // namespace halvo

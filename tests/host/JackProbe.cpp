@@ -1,10 +1,11 @@
 // A small JACK client for the end-to-end tests: it records one port of another client for a
-// while, optionally playing notes into that client's MIDI input meanwhile, and prints the
-// pitches it heard, one line per held note, in the order they sounded.
+// while, optionally playing notes into that client's MIDI input or a steady tone into its
+// audio inputs meanwhile, and prints the pitches it heard, one line per held note, in the
+// order they sounded.
 //
 //   halvo-jack-probe --record <port> --seconds <s> [--midi-to <port> --notes 60,64,67
 //                    [--note-seconds 0.5] [--gap-seconds 0.5] [--first-note-at 0.5]]
-//                    [--wav <file>]
+//                    [--tone-to <port>[,<port>...] --tone-hz <f>] [--wav <file>]
 //
 // Output lines: "note <n>: <frequency> Hz" and a last line "recorded <frames> frames at
 // <rate> Hz, peak <peak>". Exits with 1 when the server, a port or a connection is missing.
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,9 +34,12 @@ namespace
 struct Options
 {
     std::string recordPort, midiTarget, wavFile;
-    double seconds = 5.0, noteSeconds = 0.5, gapSeconds = 0.5, firstNoteAt = 0.5;
+    double seconds = 5.0, noteSeconds = 0.5, gapSeconds = 0.5, firstNoteAt = 0.5, toneHz = 0.0;
     std::vector<int> notes;
+    std::vector<std::string> toneTargets;
 };
+
+constexpr float toneLevel = 0.5f;
 
 struct ScheduledEvent
 {
@@ -48,6 +53,8 @@ struct Session
 {
     jack_port_t* input = nullptr;
     jack_port_t* midiOutput = nullptr;
+    jack_port_t* toneOutput = nullptr;
+    double tonePhase = 0.0, tonePhaseStep = 0.0;
     std::vector<float> recording;
     std::vector<ScheduledEvent> events;
     std::atomic<std::int64_t> framesDone { 0 };
@@ -70,6 +77,16 @@ int process (jack_nframes_t numFrames, void* arg)
             const auto& event = session.events[session.nextEvent++];
             const auto offset = (jack_nframes_t) std::max<std::int64_t> (0, event.frame - start);
             jack_midi_event_write (midi, offset, event.bytes, 3);
+        }
+    }
+
+    if (session.toneOutput != nullptr)
+    {
+        auto* tone = static_cast<float*> (jack_port_get_buffer (session.toneOutput, numFrames));
+        for (jack_nframes_t i = 0; i < numFrames; ++i)
+        {
+            tone[i] = toneLevel * (float) std::sin (session.tonePhase);
+            session.tonePhase = std::fmod (session.tonePhase + session.tonePhaseStep, 2.0 * std::numbers::pi);
         }
     }
 
@@ -153,6 +170,13 @@ bool parse (int argc, char** argv, Options& options)
         else if (key == "--gap-seconds")  options.gapSeconds = std::stod (value);
         else if (key == "--first-note-at") options.firstNoteAt = std::stod (value);
         else if (key == "--wav")          options.wavFile = value;
+        else if (key == "--tone-hz")      options.toneHz = std::stod (value);
+        else if (key == "--tone-to")
+        {
+            std::stringstream list (value);
+            for (std::string port; std::getline (list, port, ',');)
+                options.toneTargets.push_back (port);
+        }
         else if (key == "--notes")
         {
             std::stringstream list (value);
@@ -163,7 +187,8 @@ bool parse (int argc, char** argv, Options& options)
             return false;
     }
 
-    return (argc % 2) == 1 && ! options.recordPort.empty() && options.seconds > 0.0;
+    return (argc % 2) == 1 && ! options.recordPort.empty() && options.seconds > 0.0
+        && (options.toneTargets.empty() || options.toneHz > 0.0);
 }
 
 } // namespace
@@ -175,7 +200,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::fprintf (stderr, "usage: halvo-jack-probe --record <port> --seconds <s> [--midi-to <port> --notes 60,64 "
-                              "[--note-seconds s] [--gap-seconds s] [--first-note-at s]] [--wav file]\n");
+                              "[--note-seconds s] [--gap-seconds s] [--first-note-at s]] "
+                              "[--tone-to <port>[,<port>...] --tone-hz <f>] [--wav file]\n");
         return 2;
     }
 
@@ -208,6 +234,12 @@ int main (int argc, char** argv)
         }
     }
 
+    if (! options.toneTargets.empty())
+    {
+        session.toneOutput = jack_port_register (client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        session.tonePhaseStep = 2.0 * std::numbers::pi * options.toneHz / sampleRate;
+    }
+
     jack_set_process_callback (client, process, &session);
 
     if (session.input == nullptr || jack_activate (client) != 0)
@@ -228,6 +260,13 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "halvo-jack-probe: could not connect the notes to %s\n", options.midiTarget.c_str());
         ++failures;
     }
+
+    for (const auto& target : options.toneTargets)
+        if (session.toneOutput == nullptr || jack_connect (client, jack_port_name (session.toneOutput), target.c_str()) != 0)
+        {
+            std::fprintf (stderr, "halvo-jack-probe: could not connect the tone to %s\n", target.c_str());
+            ++failures;
+        }
 
     // The server's clock, not the wall's: the recording is full when the server has run for long enough.
     const auto wanted = (std::int64_t) session.recording.size();

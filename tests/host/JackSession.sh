@@ -57,3 +57,17 @@ check_pitches() {
         i=$(( i + 1 ))
     done
 }
+
+# lv2_path_with_others <folder of the built bundle> <plug-in URI>: an LV2 path holding the
+# built bundle and every other bundle installed on the machine (Debian's LV2 synths among
+# them), but no installed copy of this plug-in, so that a host must pick it out by its URI.
+lv2_path_with_others() {
+    local ours=$1 uri=$2 others=$session_dir/other-lv2 bundle
+    mkdir -p "$others"
+    for bundle in /usr/lib/lv2/*.lv2 /usr/lib/*-linux-gnu/lv2/*.lv2 /usr/local/lib/lv2/*.lv2; do
+        [[ -d $bundle && ! -e "$others/$(basename "$bundle")" ]] || continue
+        if grep -qsF "<$uri>" "$bundle"/*.ttl; then continue; fi
+        ln -s "$bundle" "$others/"
+    done
+    echo "$ours:$others"
+}

@@ -12,8 +12,10 @@ lv2_folder=$1 probe=$2 uri=$3
 need_tools jackd jack_wait jack_lsp jalv
 start_jack
 
-# Only the bundle just built, never a copy installed for the user.
-export LV2_PATH=$lv2_folder
+# The bundle just built, never a copy installed for the user, beside every other plug-in the
+# machine has: jalv must find this one by its URI.
+export LV2_PATH=$(lv2_path_with_others "$lv2_folder" "$uri")
+echo "beside $(ls "$session_dir/other-lv2" | wc -l) other LV2 bundles of this machine"
 mkfifo "$session_dir/commands"
 ${HALVO_HOST_PRELOAD:+env LD_PRELOAD=$HALVO_HOST_PRELOAD} jalv -x -n halvo-jalv "$uri" < "$session_dir/commands" > "$session_dir/jalv.log" 2>&1 &
 jalv_pid=$!

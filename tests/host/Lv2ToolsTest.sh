@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # The LV2 bundle as LV2's own tools read it: lv2ls finds the plug-in, lv2info lists its ports,
-# and sord_validate checks every Turtle file against the LV2 schemas.
+# and sord_validate checks every Turtle file of this bundle against the LV2 specification's
+# own schemas. Other plug-ins installed on the machine (Debian's LV2 synths in /usr/lib/lv2)
+# are never read: their faults are not ours.
 #   tests/host/Lv2ToolsTest.sh <folder holding the .lv2 bundle> <plug-in URI>
 set -euo pipefail
 source "$(dirname "$0")/JackSession.sh"
 
 lv2_folder=$1 uri=$2
 bundle="$lv2_folder/HALVO SYNTHESIZER.lv2"
-need_tools lv2ls lv2info sord_validate
-schemas=/usr/lib/lv2
-[[ -f $schemas/core.lv2/lv2core.ttl ]] || skip "the LV2 schemas are not installed (lv2-dev)"
+need_tools lv2ls lv2info sord_validate dpkg-query
 
-# The bundle just built, never a copy installed for the user; the schemas tell lilv the
-# plug-in classes.
-export LV2_PATH=$lv2_folder:$schemas
+# The specification's bundles and schemas, exactly the files lv2-dev installs.
+spec_files=$(dpkg-query -L lv2-dev 2> /dev/null) || skip "the LV2 schemas are not installed (lv2-dev)"
+schema_files=()
+while IFS= read -r file; do schema_files+=("$file"); done < <(grep '\.ttl$' <<< "$spec_files")
+(( ${#schema_files[@]} > 0 )) || skip "lv2-dev holds no schemas here"
+specifications=$session_dir/specifications
+mkdir -p "$specifications"
+while IFS= read -r spec_bundle; do
+    if [[ -d $spec_bundle ]]; then ln -s "$spec_bundle" "$specifications/"; fi
+done < <(grep '\.lv2$' <<< "$spec_files")
+
+# The bundle just built, never a copy installed for the user; the specification's bundles tell
+# lilv the plug-in classes.
+export LV2_PATH=$lv2_folder:$specifications
 lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 
 info=$(lv2info "$uri")
@@ -31,7 +42,7 @@ grep -B3 "Symbol: *in\$" <<< "$info" | grep -q "atom#AtomPort" || fail "the port
 # and choices among its parameters with lv2:portProperty (lv2:toggled, lv2:enumeration), which
 # the schema gives to ports only; hosts, JUCE's own among them, read those hints from
 # parameters, so they stay and are the one fault accepted here, by name.
-report=$(sord_validate $(find "$schemas" -name '*.ttl') "$bundle"/*.ttl 2>&1 || true)
+report=$(sord_validate "${schema_files[@]}" "$bundle"/*.ttl 2>&1 || true)
 grep -q "^Found .* errors* among" <<< "$report" || fail "sord_validate did not run: $report"
 faults=$(awk 'BEGIN { RS = "error: " }
               NR > 1 && ! (/not in domain <http:\/\/lv2plug.in\/ns\/lv2core#Port>/ && /lv2core#portProperty/) {

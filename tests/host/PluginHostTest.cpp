@@ -290,6 +290,37 @@ public:
         return found;
     }
 
+    /** Whether an identifier a scan gave is the built plug-in's: an LV2 by its URI, a VST3 by
+        its bundle's path. */
+    bool isOurs (const juce::String& identifier) const
+    {
+        return identifier == formatToLoad.identifier
+            || (juce::File::isAbsolutePath (identifier) && juce::File (identifier) == formatToLoad.bundle);
+    }
+
+    /** The built plug-in among whatever a scan found, picked by its identifier, never by its
+        place in the list; empty when it is not there. */
+    juce::String findOurs (const juce::StringArray& found) const
+    {
+        for (const auto& identifier : found)
+            if (isOurs (identifier))
+                return identifier;
+        return {};
+    }
+
+    /** The built plug-in's description from the identifier a scan gave. */
+    std::optional<juce::PluginDescription> descriptionOf (const juce::String& identifier)
+    {
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format().findAllTypesForFile (descriptions, identifier);
+        for (const auto* description : descriptions)
+            if (isOurs (description->fileOrIdentifier))
+                return *description;
+
+        ADD_FAILURE() << identifier << " holds " << descriptions.size() << " plug-ins, none of them ours";
+        return std::nullopt;
+    }
+
     /** The built plug-in's description, from a scan of the folder its bundle is in; like a
         host, this scans once and makes every instance from what it found. */
     juce::PluginDescription describe()
@@ -298,21 +329,15 @@ public:
             return *scanned;
 
         const auto found = scanFolder (formatToLoad.bundle.getParentDirectory());
-        if (found.size() != 1)
+        const auto ours = findOurs (found);
+        if (ours.isEmpty())
         {
-            ADD_FAILURE() << "the scan found " << found.size() << " plug-ins: " << found.joinIntoString (", ");
+            ADD_FAILURE() << "the scan did not find " << formatToLoad.identifier << " among " << found.joinIntoString (", ");
             return {};
         }
 
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        format().findAllTypesForFile (descriptions, found[0]);
-        if (descriptions.size() != 1)
-        {
-            ADD_FAILURE() << found[0] << " holds " << descriptions.size() << " plug-ins";
-            return {};
-        }
-        scanned = *descriptions[0];
-        return *scanned;
+        scanned = descriptionOf (ours);
+        return scanned.value_or (juce::PluginDescription {});
     }
 
     enum class Buses
@@ -324,8 +349,14 @@ public:
     /** A fresh instance of the built plug-in, prepared as a host prepares it before playing. */
     std::unique_ptr<juce::AudioPluginInstance> instantiate (Buses buses = Buses::allConnected)
     {
+        return instantiate (describe(), buses);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (const juce::PluginDescription& description,
+                                                            Buses buses = Buses::allConnected)
+    {
         juce::String error;
-        auto instance = formats.createPluginInstance (describe(), sampleRate, blockSize, error);
+        auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
         if (instance == nullptr)
         {
             ADD_FAILURE() << "no instance: " << error;
@@ -389,6 +420,34 @@ TEST_P (HostedPlugin, ScanningTheBundleFindsOneInstrumentNamedAsTheProduct)
     EXPECT_EQ (description.numOutputChannels, 2);
     report ("category", description.category);
     report ("identifier", description.fileOrIdentifier);
+}
+
+// A host scans every folder plug-ins are installed in, where Debian's own LV2 synths lie
+// (scripts/install-deps.sh installs one), together with the folder of the built bundle: the
+// built plug-in is picked out by its identifier and plays, whichever plug-in the scan lists first.
+TEST_P (HostedPlugin, IsPickedByItsIdentifierAmongTheMachinesOtherPlugins)
+{
+    auto paths = format().getDefaultLocationsToSearch();
+    paths.add (GetParam().bundle.getParentDirectory());
+    const auto found = format().searchPathsForPlugins (paths, true);
+
+    const auto ours = host.findOurs (found);
+    ASSERT_TRUE (ours.isNotEmpty()) << "not among: " << found.joinIntoString (", ");
+    report ("other plug-ins found", juce::String (found.size() - 1));
+    if (found.size() < 2)
+        GTEST_SKIP() << "no other " << GetParam().name << " plug-in is installed here "
+                     << "(scripts/install-deps.sh installs Debian's so-synth-lv2)";
+
+    const auto description = host.descriptionOf (ours);
+    ASSERT_TRUE (description.has_value());
+    EXPECT_EQ (description->name, productName);
+    EXPECT_EQ (description->manufacturerName, "HALVO Audio");
+
+    const auto plugin = host.instantiate (*description);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), productName);
+    const auto played = render (*plugin, 0.6, noteHeld (69, 0.6));
+    EXPECT_NEAR (centsBetween (played.pitchBetween (0.2, 0.6), 440.0), 0.0, 3.0);
 }
 
 TEST_P (HostedPlugin, TakesMidiInAndPlaysIntoAStereoOutput)

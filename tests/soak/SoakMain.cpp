@@ -16,13 +16,19 @@
 // on the audio thread. It prints, per rate, the blocks processed and the slowest block as a
 // fraction of its real-time budget. A failure prints the seed and the block that show it.
 //
-//   HalvoSoak [--seconds N] [--seed S] [--abort-on-allocation]
-//   N is the whole run, shared by the three rates; the last option stops the program at the
-//   first allocation on the audio thread, so that a debugger shows where it comes from.
+// Then a player's hands at random (tests/support/RandomPlaying.h): sequences of keys, the sustain
+// pedal and the arpeggiator, hold, mono and legato switched between them, each ending with every
+// key let go; after each, nothing may sound on.
+//
+//   HalvoSoak [--seconds N] [--seed S] [--key-sequences K] [--abort-on-allocation]
+//   N is the whole run, shared by the three rates; K the played sequences (default 1000); the
+//   last option stops the program at the first allocation on the audio thread, so that a
+//   debugger shows where it comes from.
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "modulation/ModulationNames.h"
 #include "support/AllocationCounting.h"
+#include "support/RandomPlaying.h"
 
 #include <juce_events/juce_events.h>
 
@@ -55,6 +61,7 @@ struct Options
 {
     double seconds = 600.0;
     uint32_t seed = 0;
+    int keySequences = 1000;
 };
 
 Options parseOptions (int argc, char** argv)
@@ -70,11 +77,13 @@ Options parseOptions (int argc, char** argv)
             options.seconds = std::atof (argv[++i]);
         else if (argument == "--seed" && hasValue)
             options.seed = (uint32_t) std::strtoul (argv[++i], nullptr, 10);
+        else if (argument == "--key-sequences" && hasValue)
+            options.keySequences = std::atoi (argv[++i]);
         else if (argument == "--abort-on-allocation")
             allocations::abortWhenCounted = true;
         else
         {
-            std::fprintf (stderr, "usage: HalvoSoak [--seconds N] [--seed S] [--abort-on-allocation]\n");
+            std::fprintf (stderr, "usage: HalvoSoak [--seconds N] [--seed S] [--key-sequences K] [--abort-on-allocation]\n");
             std::exit (2);
         }
     }
@@ -408,6 +417,28 @@ private:
     juce::MidiBuffer midi;
 };
 
+//==============================================================================
+/** Sequences of keys, pedal and switches on a processor of their own, each ending with every
+    key let go; prints how many left a voice sounding and the first such sequence. */
+bool playRandomKeySequences (const Options& options)
+{
+    HalvoSynthAudioProcessor processor;
+    test::RandomPlaying player (processor, options.seed);
+
+    int stuck = 0;
+    for (int i = 0; i < options.keySequences; ++i)
+    {
+        const auto outcome = player.playSequence (24);
+        if (! outcome.silent && stuck++ == 0)
+            std::printf ("key sequence %d left %d voices sounding after:\n%s", i, outcome.voicesLeft, outcome.log.c_str());
+    }
+
+    std::printf ("key sequences: %d played, %d left a voice sounding\n", options.keySequences, stuck);
+    if (stuck > 0)
+        std::printf ("soak FAILED; seed %u repeats the key sequences\n", options.seed);
+    return stuck == 0;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -457,6 +488,9 @@ int main (int argc, char** argv)
         std::printf ("soak FAILED; seed %u reproduces the audio thread's side\n", options.seed);
         return 1;
     }
+
+    if (! playRandomKeySequences (options))
+        return 1;
 
     std::printf ("soak passed\n");
     return 0;

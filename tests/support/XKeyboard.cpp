@@ -104,6 +104,18 @@ bool XKeyboard::focus (juce::Component& windowContent)
     return focused;
 }
 
+bool XKeyboard::moveServerFocusTo (juce::Component& window)
+{
+    focusedWindow = &window;
+    return holdServerFocus()
+        && runMessageLoopUntil ([&]
+           {
+               nudgeWindow();
+               runMessageLoop (5);
+               return window.hasKeyboardFocus (true);
+           }, 3000);
+}
+
 void XKeyboard::press (const char* keyName)   { send (keyName, true); }
 void XKeyboard::release (const char* keyName) { send (keyName, false); }
 

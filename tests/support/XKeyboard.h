@@ -22,6 +22,11 @@ public:
         has heard so; then the window holds the keys. */
     bool focus (juce::Component& windowContent);
 
+    /** Gives the window the server's input focus as a window manager does when a window opens,
+        closes or is clicked, and waits until the framework has heard so, leaving it to decide
+        which of the window's components then holds the keys (focus() decides that itself). */
+    bool moveServerFocusTo (juce::Component& window);
+
     /** Presses or releases the key of an X key name ("a", "space") and lets the test's message
         loop deliver it. */
     void press (const char* keyName);

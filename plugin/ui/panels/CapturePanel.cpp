@@ -23,9 +23,12 @@ CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)
     styleLabel (statusLabel, brand::textGrey, brand::font (13.0f), CaptureSectionTexts::idle);
     styleLabel (rootLabel, brand::textGreyDim, brand::font (12.0f), CaptureSectionTexts::rootIdle);
     styleLabel (confidenceLabel, brand::textGreyDim, brand::font (11.0f, true), CaptureSectionTexts::confidenceIdle);
+    styleLabel (inputLabel, brand::accentGoldDim, brand::font (9.0f, true), CaptureSectionTexts::inputBus);
+    inputLabel.setJustificationType (juce::Justification::centredRight);
+    inputLabel.setTooltip (CaptureSectionTexts::inputBusTip);
 
     // The card is narrow: the texts keep their whole words by narrowing a little instead.
-    for (auto* label : { &titleLabel, &statusLabel, &rootLabel, &confidenceLabel })
+    for (auto* label : { &titleLabel, &inputLabel, &statusLabel, &rootLabel, &confidenceLabel })
     {
         label->setBorderSize (juce::BorderSize<int> (0, 2, 0, 2));
         label->setMinimumHorizontalScale (0.6f);
@@ -54,7 +57,7 @@ CapturePanel::CapturePanel (juce::AudioProcessorValueTreeState& parameters)
     modeAttachment = ControlBinding::bindChoiceBox (modeBox, parameters.getParameter (ids::captureMode));
 
     for (juce::Component* control : std::initializer_list<juce::Component*> {
-             &titleLabel, &captureButton, &waveformDisplay, &capturedWavetableView, &rootLabel,
+             &titleLabel, &inputLabel, &captureButton, &waveformDisplay, &capturedWavetableView, &rootLabel,
              &confidenceLabel, &statusLabel, &previewButton, &modeBox })
         addAndMakeVisible (control);
 }
@@ -78,6 +81,9 @@ CapturePanel::Layout CapturePanel::computeLayout (int width, int height)
         l.previewButton = row.withSizeKeepingCentre (std::min (row.getWidth(), 174), row.getHeight());
     };
 
+    // The input's name shares the title's row, narrowing the title a little in a small card.
+    const auto inputWidth = [] (Rect row) { return std::min (84, row.getWidth() * 2 / 5); };
+
     const auto placeButtonAndCycle = [&l] (Rect row, int largest)
     {
         const int button = std::min ({ row.getHeight(), largest, row.getWidth() / 3 });
@@ -95,6 +101,7 @@ CapturePanel::Layout CapturePanel::computeLayout (int width, int height)
         const int gap = juce::jlimit (0, 4, (spare - 28) / 6);
 
         l.titleLabel = area.removeFromTop (textRow);
+        l.inputLabel = l.titleLabel.removeFromRight (inputWidth (l.titleLabel));
         area.removeFromTop (gap);
         placeBottomRow (area.removeFromBottom (controlRow));
         area.removeFromBottom (gap);
@@ -119,6 +126,7 @@ CapturePanel::Layout CapturePanel::computeLayout (int width, int height)
     auto area = Rect (side, 6, std::max (0, w - 2 * side), std::max (0, h - 12));
     constexpr int gap = 4;
     l.titleLabel = area.removeFromTop (15);
+    l.inputLabel = l.titleLabel.removeFromRight (inputWidth (l.titleLabel));
     l.hintText = area.removeFromTop (12);
     area.removeFromTop (gap);
 
@@ -150,6 +158,7 @@ void CapturePanel::resized()
     confidenceLabel.setFont (brand::font (layout.compact ? 10.0f : 11.0f, true));
 
     titleLabel.setBounds (layout.titleLabel);
+    inputLabel.setBounds (layout.inputLabel);
     captureButton.setBounds (layout.captureButton);
     waveformDisplay.setBounds (layout.waveformDisplay);
     capturedWavetableView.setBounds (layout.capturedWavetableView);
@@ -234,6 +243,17 @@ void CapturePanel::refresh()
     updateStatus (lastReadout);
     updateWaveform (lastReadout);
     updatePreviewButton (lastReadout);
+    updateInput (lastReadout);
+}
+
+void CapturePanel::updateInput (const Readout& readout)
+{
+    const auto* name = readout.fromInputBus ? CaptureSectionTexts::inputBus : CaptureSectionTexts::inputDevice;
+    if (inputLabel.getText() != name)
+    {
+        inputLabel.setText (name, juce::dontSendNotification);
+        inputLabel.setTooltip (readout.fromInputBus ? CaptureSectionTexts::inputBusTip : CaptureSectionTexts::inputDeviceTip);
+    }
 }
 
 void CapturePanel::updateStatus (const Readout& readout)

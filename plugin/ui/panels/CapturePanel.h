@@ -13,10 +13,10 @@
 namespace halvo
 {
 
-/** The capture card of the OSC tab: the record button, the waveform of the captured or
-    dropped sound with the take's progress and the preview's playhead, the single cycle the
-    voices play, the root and confidence readouts with their three dots, the status line, the
-    mode box and the preview button.
+/** The capture card of the OSC tab: the record button, the input takes record from, the
+    waveform of the captured or dropped sound with the take's progress and the preview's
+    playhead, the single cycle the voices play, the root and confidence readouts with their
+    three dots, the status line, the mode box and the preview button.
 
     The card shows what the processor publishes about capture, read once per tick through
     readCapture; it never holds the processor. Starting a take and reading a dropped file
@@ -41,6 +41,7 @@ public:
         int previewLength = 0;
         int previewPosition = 0;
         bool previewPlaying = false;
+        bool fromInputBus = true;       // takes record the processor's own input, not a device
     };
 
     explicit CapturePanel (juce::AudioProcessorValueTreeState& parameters);
@@ -76,6 +77,7 @@ public:
     bool isStatusHeld() const noexcept       { return statusHeld; }
 
     juce::Label& getTitleLabel() noexcept      { return titleLabel; }
+    juce::Label& getInputLabel() noexcept      { return inputLabel; }
     juce::Label& getStatusLabel() noexcept     { return statusLabel; }
     juce::Label& getRootLabel() noexcept       { return rootLabel; }
     juce::Label& getConfidenceLabel() noexcept { return confidenceLabel; }
@@ -91,7 +93,7 @@ public:
         taller card gives the waveform the full width and the status two lines. */
     struct Layout
     {
-        juce::Rectangle<int> titleLabel, hintText, waveformDisplay, captureButton, capturedWavetableView;
+        juce::Rectangle<int> titleLabel, inputLabel, hintText, waveformDisplay, captureButton, capturedWavetableView;
         juce::Rectangle<int> rootLabel, confidenceLabel, confidenceDots, statusLabel;
         juce::Rectangle<int> modeBox, previewButton;
         bool compact = true;
@@ -109,11 +111,12 @@ private:
     void updateRootAndConfidence (const Readout&);
     void updateWaveform (const Readout&);
     void updatePreviewButton (const Readout&);
+    void updateInput (const Readout&);
     void announceCapture (const Readout&);
     void showHeldCycle (bool captureValid);
     void paintConfidenceDots (juce::Graphics&);
 
-    juce::Label titleLabel, statusLabel, rootLabel, confidenceLabel;
+    juce::Label titleLabel, inputLabel, statusLabel, rootLabel, confidenceLabel;
     CaptureButton captureButton;
     WaveformDisplay waveformDisplay;
     CapturedWavetableView capturedWavetableView;

@@ -22,6 +22,14 @@ namespace CaptureSectionTexts
     inline constexpr const char* previewStart   = "PREVIEW ORIGINAL";
     inline constexpr const char* previewStop    = "STOP PREVIEW";
 
+    // Which input a take records from, in the card's title row, with a tip that says more.
+    inline constexpr const char* inputBus       = "SYNTH INPUT";
+    inline constexpr const char* inputDevice    = "DEFAULT INPUT";
+    inline constexpr const char* inputBusTip    = "Records the synthesizer's own input: what is connected to in_1 and in_2 "
+                                                  "(or the plug-in's input in a host).";
+    inline constexpr const char* inputDeviceTip = "Nothing reaches the synthesizer's own input, so takes record the "
+                                                  "system's default input device.";
+
     struct Readout
     {
         juce::String text;

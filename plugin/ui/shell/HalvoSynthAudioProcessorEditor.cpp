@@ -125,6 +125,7 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
         readout.previewLength = processor.getPreviewLength();
         readout.previewPosition = processor.getPreviewReadPosition();
         readout.previewPlaying = processor.isPreviewPlaying();
+        readout.fromInputBus = session.currentInput() == CaptureSession::Input::inputBus;
         return readout;
     };
     capturePanel->readCapturedSound = [this] { return processor.getPreviewedBuffer(); };
@@ -544,7 +545,7 @@ void HalvoSynthAudioProcessorEditor::timerCallback()
         clampStandaloneWindowOnScreen();
     }
 
-    levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getAudioInputCapture().getInputLevel());
+    levelMeterValue = std::max (levelMeterValue * 0.78f, processor.getCaptureSession().getInputLevel());
 
     tellPanelsIfTheSoundWasReplaced();
     // A program chosen by the host or a restored state names the sound too.

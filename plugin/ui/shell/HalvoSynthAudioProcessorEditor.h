@@ -77,9 +77,9 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    /** Starts a take through the processor's capture session (from the default input, or the
-        processor's input bus when no input device opens), or asks a running one to stop. The
-        space key and the record button. */
+    /** Starts a take through the processor's capture session (from the processor's input bus
+        when it has channels, else the default input device), or asks a running one to stop.
+        The space key and the record button. */
     void toggleCapture();
 
     /** Moves the standalone application's window onto a display when most of it is off
