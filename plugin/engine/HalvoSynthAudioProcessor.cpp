@@ -134,20 +134,29 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty (currentProgramId, currentProgram.load(), nullptr);
 
-    removeChildrenOfType (state, SavedStateFormat::routesType);
-    state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
+    {
+        // Hosts save from threads of their own: every piece below is read as a copy.
+        const std::lock_guard<std::mutex> transfer (stateTransferLock);
 
-    removeChildrenOfType (state, SavedStateFormat::customLfoType);
-    SavedStateFormat::CustomLfoSet lfos;
-    const auto& shapes = globalModulation.getCustomShapes();
-    for (int n = 1; n <= numLfos; ++n)
-        lfos[(size_t) n - 1] = { shapes.getPoints (n), shapes.isActive (n) };
-    if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
-        state.appendChild (customLfos, nullptr);
+        removeChildrenOfType (state, SavedStateFormat::routesType);
+        state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
 
-    // Last, so that everything before it reads as in states written before the order was kept.
-    removeChildrenOfType (state, SavedStateFormat::fxOrderType);
-    state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
+        removeChildrenOfType (state, SavedStateFormat::customLfoType);
+        SavedStateFormat::CustomLfoSet lfos;
+        const auto& shapes = globalModulation.getCustomShapes();
+        for (int n = 1; n <= numLfos; ++n)
+            lfos[(size_t) n - 1] = shapes.getDrawing (n);
+        if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
+            state.appendChild (customLfos, nullptr);
+
+        removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
+        if (auto capturedSound = makeCapturedSoundTree(); capturedSound.isValid())
+            state.appendChild (capturedSound, nullptr);
+
+        // Last, so that everything before it reads as in states written before the order was kept.
+        removeChildrenOfType (state, SavedStateFormat::fxOrderType);
+        state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
+    }
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -171,21 +180,26 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (loaded.hasProperty (currentProgramId))
         currentProgram.store (juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId)));
 
-    globalModulation.getRouteList().replaceAll (
-        SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
-    globalModulation.publishRoutes();
-
-    // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
-    auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
-    for (int n = 1; n <= numLfos; ++n)
     {
-        auto& lfo = lfos[(size_t) n - 1];
-        globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
-    }
+        // A host may restore on its own thread while the editor edits and another save runs.
+        const std::lock_guard<std::mutex> transfer (stateTransferLock);
 
-    // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
-    if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
-        effects.setRackOrder (*order);
+        globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
+
+        // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
+        auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
+        for (int n = 1; n <= numLfos; ++n)
+        {
+            auto& lfo = lfos[(size_t) n - 1];
+            globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
+        }
+
+        // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
+        if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
+            effects.setRackOrder (*order);
+
+        restoreCapturedSound (loaded.getChildWithName (SavedStateFormat::capturedSoundType));
+    }
 
     completeParameterValues (loaded);
 
@@ -193,6 +207,40 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     parameters.replaceState (loaded);
 
     soundReplacedCount.fetch_add (1, std::memory_order_release);
+}
+
+juce::ValueTree HalvoSynthAudioProcessor::makeCapturedSoundTree()
+{
+    const auto sound = captureEngine.getCurrentSound();
+    if (sound == nullptr)
+        return {};
+
+    // Compressing a long sound takes tens of milliseconds; a host may save at every edit.
+    const std::lock_guard<std::mutex> lock (capturedSoundEncodingLock);
+    if (sound != encodedCapturedSound)
+    {
+        encodedCapturedSoundTree = SavedStateFormat::makeCapturedSoundTree (*sound);
+        encodedCapturedSound = sound;
+    }
+    return encodedCapturedSoundTree.createCopy();
+}
+
+void HalvoSynthAudioProcessor::restoreCapturedSound (const juce::ValueTree& capturedSoundTree)
+{
+    // A state without a sound (or with a damaged one) leaves the sound held now, as states
+    // always did before sounds were saved.
+    const auto sound = SavedStateFormat::readCapturedSound (capturedSoundTree);
+    if (! sound)
+        return;
+
+    stopPreview();
+    captureEngine.publishSound (*sound);
+
+    const auto& grains = sound->grains.samples;
+    juce::AudioBuffer<float> previewed (1, (int) grains.size());
+    if (! grains.empty())
+        previewed.copyFrom (0, 0, grains.data(), (int) grains.size());
+    publishPreviewSound (previewed, sound->grains.sampleRate);
 }
 
 void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
@@ -334,36 +382,27 @@ bool HalvoSynthAudioProcessor::isNoteSounding (int midiNote) const noexcept
 //==============================================================================
 bool HalvoSynthAudioProcessor::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
 {
-    const bool changed = globalModulation.getRouteList().createFromDrop (sourceKey, parameterId);
-    if (changed)
-        globalModulation.publishRoutes();
-    return changed;
+    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.createFromDrop (sourceKey, parameterId); });
 }
 
 bool HalvoSynthAudioProcessor::setRouteDepthForParameter (const juce::String& parameterId, float depth)
 {
-    const bool changed = globalModulation.getRouteList().setDepthForParameter (parameterId, depth);
-    if (changed)
-        globalModulation.publishRoutes();
-    return changed;
+    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setDepthForParameter (parameterId, depth); });
 }
 
 void HalvoSynthAudioProcessor::setRouteDepth (int routeIndex, float depth)
 {
-    globalModulation.getRouteList().setRouteDepth (routeIndex, depth);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setRouteDepth (routeIndex, depth); });
 }
 
 void HalvoSynthAudioProcessor::removeRoute (int routeIndex)
 {
-    globalModulation.getRouteList().removeRoute (routeIndex);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoute (routeIndex); });
 }
 
 void HalvoSynthAudioProcessor::removeRoutes (const std::vector<int>& routePositions)
 {
-    globalModulation.getRouteList().removeRoutesAt (routePositions);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoutesAt (routePositions); });
 }
 
 std::vector<LfoPoint> HalvoSynthAudioProcessor::getLfoPoints (int lfoNumber) const
@@ -539,8 +578,10 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     return hooks;
 }
 
-void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
+void HalvoSynthAudioProcessor::publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
+    const std::lock_guard<std::mutex> lock (previewPublishLock);
+
     // The rotation hands out a slot the player cannot be reading; the copy may reallocate it.
     auto& destination = previewSounds[(size_t) previewRotation.writeSlot()];
     destination.buffer.makeCopyOf (buffer);
@@ -551,6 +592,11 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
     previewLength.store (destination.buffer.getNumSamples());
     previewSampleRate.store (sampleRate);
     capturedSoundCount.fetch_add (1);
+}
+
+void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    publishPreviewSound (buffer, sampleRate);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())

@@ -1,6 +1,7 @@
 #include "engine/SavedStateFormat.h"
 
 #include "modulation/ModulationNames.h"
+#include "util/XmlDeclarations.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@ const juce::Identifier SavedStateFormat::rootType { "HALVO_SYNTH_STATE" };
 const juce::Identifier SavedStateFormat::routesType { "MOD_ROUTES" };
 const juce::Identifier SavedStateFormat::customLfoType { "LFO_CUSTOM" };
 const juce::Identifier SavedStateFormat::fxOrderType { "FX_ORDER" };
+const juce::Identifier SavedStateFormat::capturedSoundType { "CAPTURED_SOUND" };
 
 namespace
 {
@@ -20,15 +22,19 @@ namespace
     const juce::Identifier srcId { "src" }, dstId { "dst" }, depthId { "depth" }, enabledId { "enabled" };
     const juce::Identifier idxId { "idx" }, activeId { "active" }, pointsId { "points" };
     const juce::Identifier slotsId { "slots" };
+    const juce::Identifier rootId { "root" }, confidenceId { "confidence" }, pitchedId { "pitched" };
+    const juce::Identifier rateId { "rate" }, samplesId { "samples" }, cycleId { "cycle" }, grainsId { "grains" };
 
     constexpr uint32_t stateMagic = 0x21324356; // "VC2!" read as a little-endian word
     constexpr int headerBytes = 8;
+    constexpr int maxFxOrderChars = 64;
 
-    /** How deep the elements of an XML text nest, counted without parsing. Comments,
-        declarations and CDATA sections are stepped over; a tag ending in "/>" opens nothing. */
-    int deepestElementNesting (const char* text, size_t length, int stopAbove)
+    /** Whether the elements of an XML text stay within the nesting and count given, found
+        without parsing. Comments, declarations and CDATA sections are stepped over; a tag
+        ending in "/>" opens nothing but counts as an element. */
+    bool elementsWithinLimits (const char* text, size_t length, int maxNesting, int maxElements)
     {
-        int depth = 0, deepest = 0;
+        int depth = 0, elements = 0;
         size_t i = 0;
 
         const auto startsWith = [&] (size_t at, const char* prefix)
@@ -75,17 +81,16 @@ namespace
                 else if (c == '>')    break;
             }
 
+            if (++elements > maxElements)
+                return false;
+
             const bool selfClosing = k < length && k > i + 1 && text[k - 1] == '/';
-            if (! selfClosing)
-            {
-                deepest = std::max (deepest, ++depth);
-                if (deepest > stopAbove)
-                    return deepest;
-            }
+            if (! selfClosing && ++depth > maxNesting)
+                return false;
             i = k + 1;
         }
 
-        return deepest;
+        return true;
     }
 
     float finiteOr (double value, float fallback) noexcept
@@ -115,10 +120,16 @@ std::unique_ptr<juce::XmlElement> SavedStateFormat::unwrap (const void* data, in
     if (textLength == 0)
         return {};
 
+    if (textLength > (size_t) maxTextBytes)
+        return {};
+
     if (! juce::CharPointer_UTF8::isValidString (text, (int) textLength))
         return {};
 
-    if (deepestElementNesting (text, textLength, maxElementNesting) > maxElementNesting)
+    if (declaresDocumentType (text, textLength))
+        return {};
+
+    if (! elementsWithinLimits (text, textLength, maxElementNesting, maxElements))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) textLength));
@@ -175,29 +186,50 @@ juce::String SavedStateFormat::formatPoints (const std::vector<LfoPoint>& points
     return text;
 }
 
-std::vector<LfoPoint> SavedStateFormat::parsePoints (const juce::String& text)
+std::optional<std::vector<LfoPoint>> SavedStateFormat::parsePoints (const juce::String& text)
 {
-    juce::StringArray tokens;
-    for (int start = 0; start <= text.length();)
-    {
-        auto comma = text.indexOfChar (start, ',');
-        if (comma < 0)
-            comma = text.length();
-        tokens.add (text.substring (start, comma));
-        start = comma + 1;
-    }
+    // One pass: each number is read where its token starts, and the token's end is found by
+    // walking on to the next comma, never by searching the text again.
+    auto next = text.getCharPointer();
+    bool atEnd = next.isEmpty();
 
-    const auto number = [] (const juce::String& token, float low, float high)
+    const auto readToken = [&next, &atEnd] (bool& isEmpty)
     {
-        return juce::jlimit (low, high, finiteOr (token.getDoubleValue(), 0.0f));
+        isEmpty = *next == ',' || next.isEmpty();
+        auto reader = next;
+        const double value = isEmpty ? 0.0 : juce::CharacterFunctions::readDoubleValue (reader);
+
+        // A number stops at the comma or before; whatever else the token holds is skipped.
+        next = reader;
+        while (! next.isEmpty() && *next != ',')
+            ++next;
+
+        if (next.isEmpty())
+            atEnd = true;
+        else
+            ++next;
+
+        return value;
+    };
+
+    const auto clamped = [] (double value, float low, float high)
+    {
+        return juce::jlimit (low, high, finiteOr (value, 0.0f));
     };
 
     std::vector<LfoPoint> points;
-    for (int i = 0; i + 1 < tokens.size(); i += 2)
+    while (! atEnd)
     {
-        if (tokens[i].isEmpty())
+        bool xEmpty = false, yEmpty = false;
+        const double x = readToken (xEmpty);
+        if (xEmpty || atEnd)
             break;
-        points.push_back ({ number (tokens[i], 0.0f, 1.0f), number (tokens[i + 1], -1.0f, 1.0f) });
+
+        const double y = readToken (yEmpty);
+        if ((int) points.size() == maxReadablePoints)
+            return std::nullopt;
+
+        points.push_back ({ clamped (x, 0.0f, 1.0f), clamped (y, -1.0f, 1.0f) });
     }
     return points;
 }
@@ -222,19 +254,28 @@ juce::ValueTree SavedStateFormat::makeCustomLfoTree (const CustomLfoSet& lfos)
 
 SavedStateFormat::CustomLfoSet SavedStateFormat::readCustomLfos (const juce::ValueTree& customLfoTree)
 {
-    CustomLfoSet lfos;
+    // Only the last child for each LFO counts, so only it is parsed: a document repeating one
+    // long drawing many times costs no more than reading it once.
+    std::array<juce::ValueTree, numLfos> lastChild;
     for (const auto& child : customLfoTree)
     {
         if (! child.hasType (lfoType))
             continue;
 
         const int lfoNumber = (int) child.getProperty (idxId, 0);
-        if (lfoNumber < 1 || lfoNumber > numLfos)
+        if (lfoNumber >= 1 && lfoNumber <= numLfos)
+            lastChild[(size_t) (lfoNumber - 1)] = child;
+    }
+
+    CustomLfoSet lfos;
+    for (size_t i = 0; i < lfos.size(); ++i)
+    {
+        const auto& child = lastChild[i];
+        if (! child.isValid())
             continue;
 
-        auto& lfo = lfos[(size_t) (lfoNumber - 1)];
-        lfo.active = (bool) child.getProperty (activeId, false);
-        lfo.points = parsePoints (child.getProperty (pointsId).toString());
+        if (auto points = parsePoints (child.getProperty (pointsId).toString()))
+            lfos[i] = { std::move (*points), (bool) child.getProperty (activeId, false) };
     }
     return lfos;
 }
@@ -256,8 +297,13 @@ std::optional<FxRack::Order> SavedStateFormat::readFxOrder (const juce::ValueTre
     if (! fxOrderTree.isValid())
         return std::nullopt;
 
+    // Seven digits and their spaces; a longer text is not an order, and is not split up.
+    const auto slots = fxOrderTree.getProperty (slotsId).toString();
+    if (slots.length() > maxFxOrderChars)
+        return std::nullopt;
+
     juce::StringArray tokens;
-    tokens.addTokens (fxOrderTree.getProperty (slotsId).toString(), " ", {});
+    tokens.addTokens (slots, " ", {});
     tokens.removeEmptyStrings();
     if (tokens.size() != numFxSlots)
         return std::nullopt;
@@ -278,6 +324,136 @@ std::optional<FxRack::Order> SavedStateFormat::readFxOrder (const juce::ValueTre
         order[(size_t) k] = slot;
     }
     return order;
+}
+
+//==============================================================================
+namespace
+{
+    constexpr int bytesPerSample = (int) sizeof (float);
+    constexpr double lowestGrainRate = 1000.0, highestGrainRate = 768000.0;
+    // Analysed sounds are normalised to a peak of 1; anything far beyond is not one of ours.
+    constexpr float largestSampleMagnitude = 2.0f;
+
+    /** The samples' bytes, plane by plane, zlib-compressed, in standard Base64. */
+    juce::String packSamples (const float* samples, size_t count)
+    {
+        juce::MemoryBlock planes (count * bytesPerSample);
+        auto* out = static_cast<uint8_t*> (planes.getData());
+        for (size_t i = 0; i < count; ++i)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            for (size_t plane = 0; plane < (size_t) bytesPerSample; ++plane)
+                out[plane * count + i] = (uint8_t) (bits >> (8 * plane));
+        }
+
+        juce::MemoryOutputStream compressed;
+        {
+            juce::GZIPCompressorOutputStream zip (compressed);
+            zip.write (planes.getData(), planes.getSize());
+        }
+        return juce::Base64::toBase64 (compressed.getData(), compressed.getDataSize());
+    }
+
+    /** Exactly `count` samples back from packSamples' text, or nothing: text too long for
+        that many, not Base64, not zlib, unpacking to more or fewer bytes, or a sample that is
+        not finite or beyond largestSampleMagnitude. Never unpacks more than it needs. */
+    std::optional<std::vector<float>> unpackSamples (const juce::String& text, size_t count)
+    {
+        // zlib's worst case on data it cannot compress is a few bytes per 16 kB block.
+        const size_t rawBytes = count * bytesPerSample;
+        const size_t longestText = (rawBytes + rawBytes / 256 + 64) / 3 * 4 + 4;
+        if (text.getNumBytesAsUTF8() > longestText)
+            return std::nullopt;
+
+        juce::MemoryOutputStream decoded;
+        if (! juce::Base64::convertFromBase64 (decoded, text))
+            return std::nullopt;
+
+        juce::MemoryInputStream source (decoded.getData(), decoded.getDataSize(), false);
+        juce::GZIPDecompressorInputStream unzip (source);
+        juce::HeapBlock<uint8_t> planes (rawBytes + 1);
+        size_t filled = 0;
+        while (filled < rawBytes + 1)
+        {
+            const int got = unzip.read (planes.get() + filled, (int) std::min ((size_t) 1 << 20, rawBytes + 1 - filled));
+            if (got <= 0)
+                break;
+            filled += (size_t) got;
+        }
+        if (filled != rawBytes)
+            return std::nullopt;
+
+        std::vector<float> samples (count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            uint32_t bits = 0;
+            for (size_t plane = 0; plane < (size_t) bytesPerSample; ++plane)
+                bits |= (uint32_t) planes[plane * count + i] << (8 * plane);
+
+            float sample;
+            std::memcpy (&sample, &bits, sizeof (sample));
+            if (! (std::abs (sample) <= largestSampleMagnitude))
+                return std::nullopt;
+            samples[i] = sample;
+        }
+        return samples;
+    }
+
+    std::optional<double> finiteProperty (const juce::ValueTree& tree, const juce::Identifier& id)
+    {
+        if (! tree.hasProperty (id))
+            return std::nullopt;
+        const double value = tree.getProperty (id);
+        return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+    }
+} // namespace
+
+juce::ValueTree SavedStateFormat::makeCapturedSoundTree (const CaptureEngine::Sound& sound)
+{
+    const auto& grains = sound.grains.samples;
+    juce::ValueTree tree (capturedSoundType);
+    tree.setProperty (rootId, sound.rootFrequency, nullptr);
+    tree.setProperty (confidenceId, sound.confidence, nullptr);
+    tree.setProperty (pitchedId, sound.pitched, nullptr);
+    tree.setProperty (rateId, sound.grains.sampleRate, nullptr);
+    tree.setProperty (samplesId, (int) grains.size(), nullptr);
+    tree.setProperty (cycleId, packSamples (sound.cycle.data(), sound.cycle.size()), nullptr);
+    tree.setProperty (grainsId, packSamples (grains.data(), grains.size()), nullptr);
+    return tree;
+}
+
+std::optional<CaptureEngine::Sound> SavedStateFormat::readCapturedSound (const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return std::nullopt;
+
+    const auto root = finiteProperty (tree, rootId);
+    const auto confidence = finiteProperty (tree, confidenceId);
+    const auto rate = finiteProperty (tree, rateId);
+    const auto count = finiteProperty (tree, samplesId);
+    if (! (root && confidence && rate && count && tree.hasProperty (pitchedId)))
+        return std::nullopt;
+
+    if (*rate < lowestGrainRate || *rate > highestGrainRate || *count < 0.0
+        || *count > (double) CaptureEngine::maxGrainSamples || *count != std::floor (*count))
+        return std::nullopt;
+
+    const auto cycle = unpackSamples (tree.getProperty (cycleId).toString(), (size_t) Wavetable::cycleLength);
+    if (! cycle)
+        return std::nullopt;
+    auto grains = unpackSamples (tree.getProperty (grainsId).toString(), (size_t) *count);
+    if (! grains)
+        return std::nullopt;
+
+    CaptureEngine::Sound sound;
+    std::copy (cycle->begin(), cycle->end(), sound.cycle.begin());
+    sound.grains.samples = std::move (*grains);
+    sound.grains.sampleRate = *rate;
+    sound.rootFrequency = juce::jlimit (CaptureEngine::lowestRootFrequency, CaptureEngine::highestRootFrequency, (float) *root);
+    sound.confidence = juce::jlimit (0.0f, 1.0f, (float) *confidence);
+    sound.pitched = (bool) tree.getProperty (pitchedId);
+    return sound;
 }
 
 } // namespace halvo

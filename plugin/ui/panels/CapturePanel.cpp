@@ -236,6 +236,12 @@ void CapturePanel::refresh()
     updatePreviewButton (lastReadout);
 }
 
+void CapturePanel::soundWasReplaced()
+{
+    if (readCapture != nullptr && readCapture().soundCount != soundCountShown)
+        captureWasValid = false;
+}
+
 void CapturePanel::updateStatus (const Readout& readout)
 {
     const bool valid = readout.captureValid;
