@@ -1,7 +1,8 @@
 // What restoring a state costs on the thread a host restores it on (often the message thread):
 // the largest state the synthesizer writes (the longest captured sound, ten drawings at their
-// most points, every route), the largest text it accepts (the same with every drawing at the
-// most points a text may hold, padded to the size limit), and a drawing of 10,000 points. And
+// most points, every route), the largest texts it accepts (the same, with or without its sound,
+// with as many drawings as fit at the most points a text may hold, padded to the size limit),
+// and a drawing of 10,000 points. And
 // what a save costs with the longest captured sound, once its encoding is made and when it is
 // made anew.
 
@@ -86,19 +87,30 @@ juce::MemoryBlock largestWrittenState()
     return state;
 }
 
-/** The largest state written, every drawing at the most points a text may hold, and the
-    root padded with an attribute nobody reads up to the size limit. */
-juce::MemoryBlock largestAcceptedState()
+/** The largest state written, with or without its captured sound, as many drawings as fit
+    at the most points a text may hold, and the root padded with an attribute nobody reads up
+    to the size limit. */
+juce::MemoryBlock largestAcceptedState (bool withSound)
 {
     const auto written = largestWrittenState();
     auto xml = juce::AudioProcessor::getXmlFromBinary (written.getData(), (int) written.getSize());
-    auto* custom = xml->getChildByName (SavedStateFormat::customLfoType);
-    for (auto* lfo : custom->getChildIterator())
-        lfo->setAttribute ("points", SavedStateFormat::formatPoints (drawing (SavedStateFormat::maxReadablePoints, 99)));
+    if (! withSound)
+        xml->deleteAllChildElementsWithTagName (SavedStateFormat::capturedSoundType.toString());
 
-    const auto unpadded = xml->toString (juce::XmlElement::TextFormat().singleLine());
-    const int room = SavedStateFormat::maxTextBytes - (int) unpadded.getNumBytesAsUTF8() - 64;
-    xml->setAttribute ("padding", juce::String::repeatedString ("x", std::max (0, room)));
+    const auto lengthOf = [&xml] { return (int) xml->toString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8(); };
+    const auto longest = SavedStateFormat::formatPoints (drawing (SavedStateFormat::maxReadablePoints, 99));
+    for (auto* lfo : xml->getChildByName (SavedStateFormat::customLfoType)->getChildIterator())
+    {
+        const auto drawn = lfo->getStringAttribute ("points");
+        lfo->setAttribute ("points", longest);
+        if (lengthOf() > SavedStateFormat::maxTextBytes - 64)
+        {
+            lfo->setAttribute ("points", drawn);
+            break;
+        }
+    }
+
+    xml->setAttribute ("padding", juce::String::repeatedString ("x", std::max (0, SavedStateFormat::maxTextBytes - 64 - lengthOf())));
     return wrapXml (xml->toString (juce::XmlElement::TextFormat().singleLine()));
 }
 
@@ -109,7 +121,7 @@ void load (benchmark::State& state, const juce::MemoryBlock& block)
         processor.setStateInformation (block.getData(), (int) block.getSize());
 
     state.counters["stateBytes"] = (double) block.getSize();
-    if (! processor.getCaptureEngine().hasData() && block.getSize() > 1000000)
+    if (processor.getSoundReplacedCount() == 0)
         state.SkipWithError ("the state was not accepted");
 }
 
@@ -118,9 +130,14 @@ void BM_LoadLargestWrittenState (benchmark::State& state)
     load (state, largestWrittenState());
 }
 
-void BM_LoadLargestAcceptedState (benchmark::State& state)
+void BM_LoadLargestAcceptedStateWithSound (benchmark::State& state)
 {
-    load (state, largestAcceptedState());
+    load (state, largestAcceptedState (true));
+}
+
+void BM_LoadLargestAcceptedStateOfDrawings (benchmark::State& state)
+{
+    load (state, largestAcceptedState (false));
 }
 
 void BM_LoadTenThousandPointDrawing (benchmark::State& state)
@@ -152,7 +169,8 @@ void BM_EncodeLongestCapturedSound (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_LoadLargestWrittenState)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_LoadLargestAcceptedState)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadLargestAcceptedStateWithSound)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadLargestAcceptedStateOfDrawings)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LoadTenThousandPointDrawing)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SaveLargestStateEncodingKept)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EncodeLongestCapturedSound)->Unit (benchmark::kMillisecond);

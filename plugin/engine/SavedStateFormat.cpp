@@ -3,6 +3,9 @@
 #include "modulation/ModulationNames.h"
 #include "util/XmlDeclarations.h"
 
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -179,36 +182,53 @@ std::vector<UserModRoute> SavedStateFormat::readRoutes (const juce::ValueTree& r
 //==============================================================================
 juce::String SavedStateFormat::formatPoints (const std::vector<LfoPoint>& points)
 {
-    juce::String text;
-    text.preallocateBytes (points.size() * 18);
+    // A stream, not a string appended to: each append to a string walks the whole text again.
+    juce::MemoryOutputStream text (points.size() * 18 + 1);
     for (const auto& point : points)
         text << juce::String (point.x, 5) << ',' << juce::String (point.y, 5) << ',';
-    return text;
+    return text.toString();
 }
+
+namespace
+{
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+    /** The number a token starts with, as far as it goes: leading white space and a '+' are
+        skipped, nothing readable gives 0, and so does a number out of the double range. */
+    double leadingNumber (const char* token, const char* end) noexcept
+    {
+        while (token < end && isSpace (*token))
+            ++token;
+        if (token + 1 < end && *token == '+' && (std::isdigit ((unsigned char) token[1]) || token[1] == '.'))
+            ++token;
+
+        double value = 0.0;
+        if (std::from_chars (token, end, value).ec != std::errc())
+            return 0.0;
+        return value;
+    }
+} // namespace
 
 std::optional<std::vector<LfoPoint>> SavedStateFormat::parsePoints (const juce::String& text)
 {
-    // One pass: each number is read where its token starts, and the token's end is found by
-    // walking on to the next comma, never by searching the text again.
-    auto next = text.getCharPointer();
-    bool atEnd = next.isEmpty();
+    // One pass over the bytes: each token ends at the next comma, which UTF-8 never hides
+    // inside another character, and is read where it stands.
+    const char* next = text.toRawUTF8();
+    const char* const end = next + std::strlen (next);
+    bool atEnd = next == end;
 
-    const auto readToken = [&next, &atEnd] (bool& isEmpty)
+    const auto readToken = [&next, &atEnd, end] (bool& isEmpty)
     {
-        isEmpty = *next == ',' || next.isEmpty();
-        auto reader = next;
-        const double value = isEmpty ? 0.0 : juce::CharacterFunctions::readDoubleValue (reader);
+        const auto* comma = static_cast<const char*> (std::memchr (next, ',', (size_t) (end - next)));
+        const char* tokenEnd = comma != nullptr ? comma : end;
+        isEmpty = tokenEnd == next;
+        const double value = isEmpty ? 0.0 : leadingNumber (next, tokenEnd);
 
-        // A number stops at the comma or before; whatever else the token holds is skipped.
-        next = reader;
-        while (! next.isEmpty() && *next != ',')
-            ++next;
-
-        if (next.isEmpty())
-            atEnd = true;
-        else
-            ++next;
-
+        atEnd = comma == nullptr;
+        next = atEnd ? end : comma + 1;
         return value;
     };
 
@@ -355,6 +375,60 @@ namespace
         return juce::Base64::toBase64 (compressed.getData(), compressed.getDataSize());
     }
 
+    constexpr auto base64Values = []
+    {
+        std::array<int8_t, 256> values {};
+        values.fill (-1);
+        for (int i = 0; i < 26; ++i)
+        {
+            values[(size_t) ('A' + i)] = (int8_t) i;
+            values[(size_t) ('a' + i)] = (int8_t) (26 + i);
+        }
+        for (int i = 0; i < 10; ++i)
+            values[(size_t) ('0' + i)] = (int8_t) (52 + i);
+        values[(size_t) '+'] = 62;
+        values[(size_t) '/'] = 63;
+        return values;
+    }();
+
+    /** Strict standard Base64 ("A-Za-z0-9+/", '=' only as the last one or two characters, a
+        length that is a multiple of four), decoded in one pass; nothing for anything else or
+        for more than maxBytes. The framework's decoder writes a byte at a time and took a
+        quarter of a restore. */
+    std::optional<std::vector<uint8_t>> decodeBase64 (const char* text, size_t maxBytes)
+    {
+        const auto length = std::strlen (text);
+        if (length % 4 != 0 || length / 4 * 3 > maxBytes + 2)
+            return std::nullopt;
+
+        std::vector<uint8_t> bytes;
+        bytes.reserve (length / 4 * 3);
+        for (size_t i = 0; i < length; i += 4)
+        {
+            const bool last = i + 4 == length;
+            const int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
+
+            uint32_t quad = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const int value = k >= 4 - padding ? 0 : base64Values[(uint8_t) text[i + (size_t) k]];
+                if (value < 0)
+                    return std::nullopt;
+                quad = (quad << 6) | (uint32_t) value;
+            }
+
+            bytes.push_back ((uint8_t) (quad >> 16));
+            if (padding < 2)
+                bytes.push_back ((uint8_t) (quad >> 8));
+            if (padding < 1)
+                bytes.push_back ((uint8_t) quad);
+        }
+
+        if (bytes.size() > maxBytes)
+            return std::nullopt;
+        return bytes;
+    }
+
     /** Exactly `count` samples back from packSamples' text, or nothing: text too long for
         that many, not Base64, not zlib, unpacking to more or fewer bytes, or a sample that is
         not finite or beyond largestSampleMagnitude. Never unpacks more than it needs. */
@@ -362,15 +436,11 @@ namespace
     {
         // zlib's worst case on data it cannot compress is a few bytes per 16 kB block.
         const size_t rawBytes = count * bytesPerSample;
-        const size_t longestText = (rawBytes + rawBytes / 256 + 64) / 3 * 4 + 4;
-        if (text.getNumBytesAsUTF8() > longestText)
+        const auto decoded = decodeBase64 (text.toRawUTF8(), rawBytes + rawBytes / 256 + 64);
+        if (! decoded)
             return std::nullopt;
 
-        juce::MemoryOutputStream decoded;
-        if (! juce::Base64::convertFromBase64 (decoded, text))
-            return std::nullopt;
-
-        juce::MemoryInputStream source (decoded.getData(), decoded.getDataSize(), false);
+        juce::MemoryInputStream source (decoded->data(), decoded->size(), false);
         juce::GZIPDecompressorInputStream unzip (source);
         juce::HeapBlock<uint8_t> planes (rawBytes + 1);
         size_t filled = 0;

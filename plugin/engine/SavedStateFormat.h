@@ -44,10 +44,10 @@ public:
         restore walks through element by element. */
     static constexpr int maxElements = 4096;
 
-    /** The longest text a state may hold. The largest state this synthesizer writes (a
-        captured sound at its longest, ten drawings at their most points, every route) is
-        under 3 MB; a preset file may hold 8 MB of Base64, 6 MB of state. */
-    static constexpr int maxTextBytes = 8 * 1024 * 1024;
+    /** The longest text a state may hold: about twice the largest state this synthesizer
+        writes (a captured sound at its longest, ten drawings at their most points, every
+        route: 2 to 2.2 MB), so that any state accepted loads quickly. */
+    static constexpr int maxTextBytes = 4 * 1024 * 1024;
 
     //==============================================================================
     /** The XML document inside a saved-state block: "VC2!", a little-endian 32-bit length,
@@ -80,8 +80,9 @@ public:
     static juce::String formatPoints (const std::vector<LfoPoint>& points);
 
     /** Reads "x,y,x,y,..." pairs from the start until an empty x or an incomplete pair, in one
-        pass; each number parses as far as it goes (0 for none); x is clamped to 0..1 and y to
-        -1..1. Nothing when the text holds more than maxReadablePoints pairs. */
+        pass; each number parses as far as it goes after white space and a '+' (0 for none or
+        beyond the double range); x is clamped to 0..1 and y to -1..1. Nothing when the text
+        holds more than maxReadablePoints pairs. */
     static std::optional<std::vector<LfoPoint>> parsePoints (const juce::String& text);
 
     /** "LFO_CUSTOM" with an "LFO" (idx 1..10, active, points) for every LFO that has points

@@ -89,8 +89,9 @@ TEST (CapturedSoundElement, TheLongestSoundFitsTheStateWithRoomToSpare)
 
     const auto tree = SavedStateFormat::makeCapturedSoundTree (sound);
     const auto text = tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
-    EXPECT_LT (text.getNumBytesAsUTF8(), (size_t) 3 * 1024 * 1024) << "the state's size as the README gives it";
-    EXPECT_LT (text.getNumBytesAsUTF8(), (size_t) SavedStateFormat::maxTextBytes / 2);
+    EXPECT_LT (text.getNumBytesAsUTF8(), (size_t) 2200 * 1000) << "the size the README gives";
+    EXPECT_LT (text.getNumBytesAsUTF8() + 1024 * 1024, (size_t) SavedStateFormat::maxTextBytes)
+        << "a megabyte left for the rest of the state, which takes a tenth of that";
 
     const auto restored = SavedStateFormat::readCapturedSound (tree);
     ASSERT_TRUE (restored.has_value());
