@@ -134,29 +134,29 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty (currentProgramId, currentProgram.load(), nullptr);
 
-    {
-        // Hosts save from threads of their own: every piece below is read as a copy.
-        const std::lock_guard<std::mutex> transfer (stateTransferLock);
+    // Hosts save from threads of their own: every piece below is read as a copy, and no
+    // restore runs halfway meanwhile.
+    std::unique_lock<std::mutex> transfer (stateTransferLock);
 
-        removeChildrenOfType (state, SavedStateFormat::routesType);
-        state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
+    removeChildrenOfType (state, SavedStateFormat::routesType);
+    state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
 
-        removeChildrenOfType (state, SavedStateFormat::customLfoType);
-        SavedStateFormat::CustomLfoSet lfos;
-        const auto& shapes = globalModulation.getCustomShapes();
-        for (int n = 1; n <= numLfos; ++n)
-            lfos[(size_t) n - 1] = shapes.getDrawing (n);
-        if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
-            state.appendChild (customLfos, nullptr);
+    removeChildrenOfType (state, SavedStateFormat::customLfoType);
+    SavedStateFormat::CustomLfoSet lfos;
+    const auto& shapes = globalModulation.getCustomShapes();
+    for (int n = 1; n <= numLfos; ++n)
+        lfos[(size_t) n - 1] = shapes.getDrawing (n);
+    if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
+        state.appendChild (customLfos, nullptr);
 
-        removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
-        if (auto capturedSound = makeCapturedSoundTree(); capturedSound.isValid())
-            state.appendChild (capturedSound, nullptr);
+    removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
+    if (auto capturedSound = makeCapturedSoundTree(); capturedSound.isValid())
+        state.appendChild (capturedSound, nullptr);
 
-        // Last, so that everything before it reads as in states written before the order was kept.
-        removeChildrenOfType (state, SavedStateFormat::fxOrderType);
-        state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
-    }
+    // Last, so that everything before it reads as in states written before the order was kept.
+    removeChildrenOfType (state, SavedStateFormat::fxOrderType);
+    state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
+    transfer.unlock();
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -180,26 +180,26 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (loaded.hasProperty (currentProgramId))
         currentProgram.store (juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId)));
 
+    // A host may restore on its own thread while the editor edits and a save runs. Released
+    // before the parameters are replaced, whose listeners may call back into the processor.
+    std::unique_lock<std::mutex> transfer (stateTransferLock);
+
+    globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
+
+    // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
+    auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
+    for (int n = 1; n <= numLfos; ++n)
     {
-        // A host may restore on its own thread while the editor edits and another save runs.
-        const std::lock_guard<std::mutex> transfer (stateTransferLock);
-
-        globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
-
-        // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
-        auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
-        for (int n = 1; n <= numLfos; ++n)
-        {
-            auto& lfo = lfos[(size_t) n - 1];
-            globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
-        }
-
-        // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
-        if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
-            effects.setRackOrder (*order);
-
-        restoreCapturedSound (loaded.getChildWithName (SavedStateFormat::capturedSoundType));
+        auto& lfo = lfos[(size_t) n - 1];
+        globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
     }
+
+    // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
+    if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
+        effects.setRackOrder (*order);
+
+    restoreCapturedSound (loaded.getChildWithName (SavedStateFormat::capturedSoundType));
+    transfer.unlock();
 
     completeParameterValues (loaded);
 
