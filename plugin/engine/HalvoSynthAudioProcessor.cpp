@@ -121,6 +121,13 @@ namespace
     const juce::Identifier parameterValueId { "value" };
     const juce::Identifier parameterType { "PARAM" };
 
+    /** A stored program number, clamped to the programs there are (0 for one that is no number). */
+    int programNumberOf (const juce::var& stored)
+    {
+        const double number = SavedStateFormat::readNumber (stored);
+        return std::isfinite (number) ? (int) juce::jlimit (0.0, numFactoryPresets - 1.0, number) : 0;
+    }
+
     void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
     {
         for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
@@ -178,7 +185,7 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     loaded.copyPropertiesAndChildrenFrom (document, nullptr);
 
     if (loaded.hasProperty (currentProgramId))
-        currentProgram.store (juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId)));
+        currentProgram.store (programNumberOf (loaded.getProperty (currentProgramId)));
 
     // A host may restore on its own thread while the editor edits and a save runs. Released
     // before the parameters are replaced, whose listeners may call back into the processor.
@@ -259,8 +266,12 @@ void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded)
         if (auto* parameter = parameters.getParameter (id))
         {
             presentIds.insert (id);
-            if (child.hasProperty (parameterValueId) && ! std::isfinite ((double) child.getProperty (parameterValueId)))
-                child.setProperty (parameterValueId, defaultValueOf (*parameter), nullptr);
+            if (! child.hasProperty (parameterValueId))
+                continue;
+
+            // Written back as a number, so that the parameter tree never reads the text itself.
+            const double value = SavedStateFormat::readNumber (child.getProperty (parameterValueId));
+            child.setProperty (parameterValueId, std::isfinite (value) ? value : (double) defaultValueOf (*parameter), nullptr);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace halvo
 {
@@ -100,7 +101,48 @@ namespace
     {
         return std::isfinite (value) ? (float) value : fallback;
     }
+
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+    /** The number a text starts with, as far as it goes: leading white space and a '+' are
+        skipped, nothing readable gives 0, a number beyond the double range gives NaN. */
+    double leadingNumber (const char* text, const char* end) noexcept
+    {
+        while (text < end && isSpace (*text))
+            ++text;
+        if (text + 1 < end && *text == '+' && (std::isdigit ((unsigned char) text[1]) || text[1] == '.'))
+            ++text;
+
+        double value = 0.0;
+        const auto error = std::from_chars (text, end, value).ec;
+        if (error == std::errc::result_out_of_range)
+            return std::numeric_limits<double>::quiet_NaN();
+        return error == std::errc() ? value : 0.0;
+    }
 } // namespace
+
+//==============================================================================
+double SavedStateFormat::readNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return value.isVoid() ? 0.0 : (double) value;
+
+    const auto* text = value.toString().toRawUTF8();
+    return leadingNumber (text, text + std::strlen (text));
+}
+
+bool SavedStateFormat::readFlag (const juce::var& value)
+{
+    if (! value.isString())
+        return (bool) value;
+
+    const auto text = value.toString().trim();
+    const double number = readNumber (text);
+    return (std::isfinite (number) && std::trunc (number) != 0.0) || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
 
 //==============================================================================
 std::unique_ptr<juce::XmlElement> SavedStateFormat::unwrap (const void* data, int sizeInBytes)
@@ -172,8 +214,8 @@ std::vector<UserModRoute> SavedStateFormat::readRoutes (const juce::ValueTree& r
 
         // Depths are -1..1 everywhere else; a hostile or damaged value must not reach the
         // matrices as a huge or non-finite factor.
-        route.depth = juce::jlimit (-1.0f, 1.0f, finiteOr ((double) child.getProperty (depthId, 0.0), 0.0f));
-        route.enabled = (bool) child.getProperty (enabledId, true);
+        route.depth = juce::jlimit (-1.0f, 1.0f, finiteOr (readNumber (child.getProperty (depthId, 0.0)), 0.0f));
+        route.enabled = readFlag (child.getProperty (enabledId, true));
         routes.push_back (route);
     }
     return routes;
@@ -188,29 +230,6 @@ juce::String SavedStateFormat::formatPoints (const std::vector<LfoPoint>& points
         text << juce::String (point.x, 5) << ',' << juce::String (point.y, 5) << ',';
     return text.toString();
 }
-
-namespace
-{
-    bool isSpace (char c) noexcept
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
-    /** The number a token starts with, as far as it goes: leading white space and a '+' are
-        skipped, nothing readable gives 0, and so does a number out of the double range. */
-    double leadingNumber (const char* token, const char* end) noexcept
-    {
-        while (token < end && isSpace (*token))
-            ++token;
-        if (token + 1 < end && *token == '+' && (std::isdigit ((unsigned char) token[1]) || token[1] == '.'))
-            ++token;
-
-        double value = 0.0;
-        if (std::from_chars (token, end, value).ec != std::errc())
-            return 0.0;
-        return value;
-    }
-} // namespace
 
 std::optional<std::vector<LfoPoint>> SavedStateFormat::parsePoints (const juce::String& text)
 {
@@ -282,9 +301,9 @@ SavedStateFormat::CustomLfoSet SavedStateFormat::readCustomLfos (const juce::Val
         if (! child.hasType (lfoType))
             continue;
 
-        const int lfoNumber = (int) child.getProperty (idxId, 0);
-        if (lfoNumber >= 1 && lfoNumber <= numLfos)
-            lastChild[(size_t) (lfoNumber - 1)] = child;
+        const double lfoNumber = readNumber (child.getProperty (idxId, 0));
+        if (lfoNumber >= 1.0 && lfoNumber < numLfos + 1.0)
+            lastChild[(size_t) lfoNumber - 1] = child;
     }
 
     CustomLfoSet lfos;
@@ -295,7 +314,7 @@ SavedStateFormat::CustomLfoSet SavedStateFormat::readCustomLfos (const juce::Val
             continue;
 
         if (auto points = parsePoints (child.getProperty (pointsId).toString()))
-            lfos[i] = { std::move (*points), (bool) child.getProperty (activeId, false) };
+            lfos[i] = { std::move (*points), readFlag (child.getProperty (activeId, false)) };
     }
     return lfos;
 }
@@ -474,7 +493,7 @@ namespace
     {
         if (! tree.hasProperty (id))
             return std::nullopt;
-        const double value = tree.getProperty (id);
+        const double value = SavedStateFormat::readNumber (tree.getProperty (id));
         return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
     }
 } // namespace
@@ -522,7 +541,7 @@ std::optional<CaptureEngine::Sound> SavedStateFormat::readCapturedSound (const j
     sound.grains.sampleRate = *rate;
     sound.rootFrequency = juce::jlimit (CaptureEngine::lowestRootFrequency, CaptureEngine::highestRootFrequency, (float) *root);
     sound.confidence = juce::jlimit (0.0f, 1.0f, (float) *confidence);
-    sound.pitched = (bool) tree.getProperty (pitchedId);
+    sound.pitched = readFlag (tree.getProperty (pitchedId));
     return sound;
 }
 

@@ -59,6 +59,16 @@ public:
     static std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
     //==============================================================================
+    /** The number an attribute holds, as far as its text goes after white space and a '+'
+        (0 for none), read without the framework's reader, whose exponent and integer
+        arithmetic overflow on hostile digits. A number beyond the double range reads as NaN;
+        callers check for finite values. A value that is not text converts as it is. */
+    static double readNumber (const juce::var& value);
+
+    /** A switch attribute: a number whose whole part is not 0, "true" or "yes" (any case). */
+    static bool readFlag (const juce::var& value);
+
+    //==============================================================================
     /** "MOD_ROUTES" with one "ROUTE" (src, dst, depth, enabled) per route, in list order. */
     static juce::ValueTree makeRoutesTree (const std::vector<UserModRoute>& routes);
 

@@ -124,6 +124,43 @@ TEST (ProcessorStateLimits, TheEditorsDrawingIsLimitedToo)
         ASSERT_NEAR (played.values[i], expected[i], 1.0e-6f) << "entry " << i;
 }
 
+TEST (ProcessorStateLimits, NumbersBeyondWhatTheFrameworkReadsAreReadWithoutOverflow)
+{
+    // Exponents and integers whose digits overflowed the framework's reader (undefined
+    // behaviour, found by the state fuzzer); beside them ordinary numbers with a '+'.
+    HalvoSynthAudioProcessor processor;
+    setParameter (processor, ids::filter[0].cutoff, 2345.0f);
+    loadState (processor, wrapXml ("<HALVO_SYNTH_STATE currentProgram=\"-2147483648\">"
+                                   "<PARAM id=\"filterCutoff\" value=\"699.99E98779296875\"/>"
+                                   "<PARAM id=\"masterGain\" value=\" +6.5\"/>"
+                                   "<PARAM id=\"oscALevel\" value=\"+0.25e0x\"/>"
+                                   "<MOD_ROUTES><ROUTE src=\"LFO1\" dst=\"F1_CUTOFF\" depth=\"1e99999999999\" enabled=\"-2147483648\"/>"
+                                   "<ROUTE src=\"LFO2\" dst=\"F1_CUTOFF\" depth=\"-0.5e-0\" enabled=\"no\"/></MOD_ROUTES>"
+                                   "<LFO_CUSTOM><LFO idx=\"-2147483648\" active=\"1\" points=\"0.5,0.5,\"/>"
+                                   "<LFO idx=\"2.9\" active=\"yes\" points=\"0.5,1e400,\"/></LFO_CUSTOM>"
+                                   "</HALVO_SYNTH_STATE>"));
+
+    const auto value = [&processor] (const char* id) { return processor.getParameters().getRawParameterValue (id)->load(); };
+    auto* cutoff = processor.getParameters().getParameter (ids::filter[0].cutoff);
+    EXPECT_FLOAT_EQ (value (ids::filter[0].cutoff), cutoff->convertFrom0to1 (cutoff->getDefaultValue())) << "beyond the range: the default";
+    EXPECT_FLOAT_EQ (value (ids::masterGain), 6.5f);
+    EXPECT_FLOAT_EQ (value (ids::osc[0].level), 0.25f);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    const auto routes = processor.getModRoutes();
+    ASSERT_EQ (routes.size(), 2u);
+    EXPECT_EQ (routes[0].depth, 0.0f);
+    EXPECT_TRUE (routes[0].enabled);
+    EXPECT_EQ (routes[1].depth, -0.5f);
+    EXPECT_FALSE (routes[1].enabled);
+
+    for (int n = 1; n <= numLfos; ++n)
+        EXPECT_EQ (processor.getLfoPoints (n).size(), n == 2 ? 1u : 0u) << "LFO " << n;
+    ASSERT_EQ (processor.getLfoPoints (2).size(), 1u);
+    EXPECT_EQ (processor.getLfoPoints (2)[0].y, 0.0f);
+    EXPECT_TRUE (processor.isLfoCustomActive (2));
+}
+
 //==============================================================================
 TEST (ProcessorStateLimits, APresetWhoseStateDeclaresAnEntityChangesNothing)
 {
