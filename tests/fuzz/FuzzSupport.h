@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "engine/SavedStateFormat.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace halvo::fuzz
 {
@@ -92,10 +94,10 @@ inline juce::MemoryBlock stateWithHugeDrawing (HalvoSynthAudioProcessor& process
     auto text = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
                     ->toString (juce::XmlElement::TextFormat().singleLine());
 
-    juce::String points;
+    std::vector<LfoPoint> points ((size_t) numPoints);
     for (int i = 0; i < numPoints; ++i)
-        points << juce::String ((double) i / (double) (numPoints - 1), 5) << ',' << juce::String (std::sin (0.01 * i), 5) << ',';
-    const auto drawing = "<LFO_CUSTOM><LFO idx=\"1\" active=\"1\" points=\"" + points + "\"/></LFO_CUSTOM>";
+        points[(size_t) i] = { (float) i / (float) (numPoints - 1), (float) std::sin (0.01 * i) };
+    const auto drawing = "<LFO_CUSTOM><LFO idx=\"1\" active=\"1\" points=\"" + SavedStateFormat::formatPoints (points) + "\"/></LFO_CUSTOM>";
     return wrapStateText (text.replace ("<FX_ORDER", drawing + "<FX_ORDER"));
 }
 
