@@ -1,11 +1,14 @@
 // What dragging a node of a drawn LFO shape costs end to end on the message thread: the panel
 // moves the node, the processor renders the shape's 256-entry table and publishes it to the
-// audio thread. The second benchmark adds the LFO panel's repaint that follows every move.
+// audio thread. The second benchmark adds the LFO panel's repaint that follows every move; the
+// third repaints the panel with a drawing of as many nodes as a drawing may hold.
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "ui/shell/HalvoSynthAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace
 {
@@ -52,7 +55,32 @@ void dragNodes (benchmark::State& state, bool repaint)
 void BM_LfoNodeDrag (benchmark::State& state) { dragNodes (state, false); }
 void BM_LfoNodeDragAndRepaint (benchmark::State& state) { dragNodes (state, true); }
 
+// A full repaint of the LFO panel showing a drawing of as many nodes as one may hold.
+void BM_LfoPanelRepaintAtTheNodeLimit (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    HalvoSynthAudioProcessor processor;
+    std::vector<LfoPoint> nodes ((size_t) maxLfoPoints);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i] = { (float) i / (float) (nodes.size() - 1), (float) std::sin (0.37 * (double) i) };
+    processor.setLfoPoints (1, nodes);
+    processor.setLfoCustomActive (1, true);
+
+    HalvoSynthAudioProcessorEditor editor (processor);
+    auto& panel = editor.getLfoPanel();
+    panel.selectLfo (0);
+
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+    state.counters["nodes"] = (double) panel.getNodes().size();
+}
+
 } // namespace
 
 BENCHMARK (BM_LfoNodeDrag)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LfoNodeDragAndRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LfoPanelRepaintAtTheNodeLimit)->Unit (benchmark::kMicrosecond);

@@ -12,18 +12,59 @@ CaptureEngine::CaptureEngine() = default;
 void CaptureEngine::publishAnalysis (const float* cycle, const std::vector<float>& sound, double sampleRate,
                                      float newRootFrequency, float newConfidence, bool rootFound)
 {
-    // The audio thread holds another slot; this one is the message thread's alone.
-    const int slot = slots.writeSlot();
-    capturedWavetables[(size_t) slot].buildFromCycle (cycle, Wavetable::cycleLength);
-    auto& grains = grainSources[(size_t) slot];
-    grains.samples = sound;
-    grains.sampleRate = sampleRate;
+    auto record = std::make_shared<Sound>();
+    std::copy (cycle, cycle + Wavetable::cycleLength, record->cycle.begin());
+    record->grains.samples.assign (sound.begin(), sound.begin() + (std::ptrdiff_t) std::min (sound.size(), (size_t) maxGrainSamples));
+    record->grains.sampleRate = sampleRate;
+    record->rootFrequency = std::clamp (newRootFrequency, lowestRootFrequency, highestRootFrequency);
+    record->confidence = newConfidence;
+    record->pitched = rootFound;
 
-    rootFrequency.store (std::clamp (newRootFrequency, 20.0f, 8000.0f), std::memory_order_release);
-    confidence.store (newConfidence, std::memory_order_release);
-    pitched.store (rootFound, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock (publishLock);
+    publishLocked (std::move (record));
+}
+
+void CaptureEngine::publishSound (const Sound& sound)
+{
+    auto record = std::make_shared<Sound> (sound);
+    if (record->grains.samples.size() > (size_t) maxGrainSamples)
+        record->grains.samples.resize ((size_t) maxGrainSamples);
+    record->rootFrequency = std::clamp (record->rootFrequency, lowestRootFrequency, highestRootFrequency);
+
+    Diagnostics restored;
+    restored.finalFrequency = record->rootFrequency;
+    restored.finalConfidence = record->confidence;
+    restored.method = "restored";
+    restored.fallbackUsed = true;
+
+    {
+        const std::lock_guard<std::mutex> lock (publishLock);
+        publishLocked (std::move (record));
+    }
+
+    const std::lock_guard<std::mutex> lock (diagnosticsLock);
+    diagnostics = std::move (restored);
+}
+
+void CaptureEngine::publishLocked (std::shared_ptr<const Sound> sound)
+{
+    // The audio thread holds another slot; this one is the publisher's alone.
+    const int slot = slots.writeSlot();
+    capturedWavetables[(size_t) slot].buildFromCycle (sound->cycle.data(), Wavetable::cycleLength);
+    grainSources[(size_t) slot] = sound->grains;
+
+    rootFrequency.store (sound->rootFrequency, std::memory_order_release);
+    confidence.store (sound->confidence, std::memory_order_release);
+    pitched.store (sound->pitched, std::memory_order_release);
+    currentSound = std::move (sound);
     slots.publish();
     dataPresent.store (true, std::memory_order_release);
+}
+
+std::shared_ptr<const CaptureEngine::Sound> CaptureEngine::getCurrentSound() const
+{
+    const std::lock_guard<std::mutex> lock (publishLock);
+    return currentSound;
 }
 
 const CaptureEngine::GrainSource* CaptureEngine::getCurrentGrainSource() const noexcept
@@ -90,10 +131,14 @@ CaptureEngine::Diagnostics CaptureEngine::getDiagnostics() const
 
 void CaptureEngine::clear()
 {
-    dataPresent.store (false, std::memory_order_release);
-    rootFrequency.store (defaultRootFrequency, std::memory_order_release);
-    confidence.store (0.0f, std::memory_order_release);
-    pitched.store (false, std::memory_order_release);
+    {
+        const std::lock_guard<std::mutex> lock (publishLock);
+        dataPresent.store (false, std::memory_order_release);
+        rootFrequency.store (defaultRootFrequency, std::memory_order_release);
+        confidence.store (0.0f, std::memory_order_release);
+        pitched.store (false, std::memory_order_release);
+        currentSound = nullptr;
+    }
 
     const std::lock_guard<std::mutex> lock (diagnosticsLock);
     diagnostics = {};

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,11 +19,14 @@ namespace halvo
     play: a band-limited single cycle ("Cycle" mode) and the whole normalised sound as a grain
     buffer ("Granular" mode), with its root frequency and a confidence.
 
-    New sounds are published on the message thread into one of three slots that rotate between
-    the message thread and the audio thread (SlotRotation): the audio thread takes the newest
-    sound once per block (beginAudioBlock) and its voices read only that one until the next
-    block, and a publication only ever writes the slot the audio thread does not hold, however
-    many sounds are published in quick succession. */
+    New sounds are published into one of three slots that rotate between the publishing side
+    and the audio thread (SlotRotation): the audio thread takes the newest sound once per block
+    (beginAudioBlock) and its voices read only that one until the next block, and a
+    publication only ever writes the slot the audio thread does not hold, however many sounds
+    are published in quick succession. Publications come from the message thread (takes and
+    drops) and from a restored state on whichever thread the host restores it, so they run
+    under one lock. Beside the slots the engine keeps the current sound as an unchanging record
+    (getCurrentSound), which a host saving the state copies from any thread. */
 class CaptureEngine
 {
 public:
@@ -35,7 +39,24 @@ public:
 
     /** The root frequency reported while no sound is held: middle C. */
     static constexpr float defaultRootFrequency = 261.62576f;
+    static constexpr float lowestRootFrequency = 20.0f, highestRootFrequency = 8000.0f;
     static constexpr int numSlots = SlotRotation::numSlots;
+
+    /** The longest grain source kept: ten seconds at 48 kHz, the most a dropped file gives at
+        that rate (a take lasts four seconds at most). Longer sounds, from files at higher
+        rates, keep their beginning, so what plays is always what a saved state holds. */
+    static constexpr int maxGrainSamples = 480000;
+
+    /** Everything the voices play of a captured sound, as published: the single cycle before
+        band-limiting, the grain source and the analysis's root and confidence. */
+    struct Sound
+    {
+        std::array<float, Wavetable::cycleLength> cycle {};
+        GrainSource grains;
+        float rootFrequency = defaultRootFrequency;
+        float confidence = 0.0f;
+        bool pitched = false;
+    };
 
     /** What the last analysis found, for the editor's readout. */
     struct Diagnostics
@@ -47,7 +68,8 @@ public:
         float finalFrequency = 0.0f;
         float finalConfidence = 0.0f;
         bool fallbackUsed = false;
-        juce::String method;                   // "yin_multiwindow", "zero_crossing_fallback", "whole_buffer_fallback"
+        juce::String method;                   // "yin_multiwindow", "zero_crossing_fallback", "whole_buffer_fallback",
+                                               // "restored" (from a saved state, without windows)
     };
 
     CaptureEngine();
@@ -71,11 +93,20 @@ public:
     Diagnostics getDiagnostics() const;
 
     /** Makes a new sound current: band-limits its 2048-sample cycle into a free slot's
-        wavetable, copies the whole sound into that slot's grain source and switches the
-        voices over to it. The root frequency is clamped to 20..8000 Hz; rootFound says whether
-        it was found or assumed for a sound without a pitch. */
+        wavetable, copies the sound (its first maxGrainSamples) into that slot's grain source
+        and switches the voices over to it. The root frequency is clamped to 20..8000 Hz;
+        rootFound says whether it was found or assumed for a sound without a pitch. */
     void publishAnalysis (const float* cycle, const std::vector<float>& sound, double sampleRate,
                           float rootFrequency, float confidence, bool rootFound = true);
+
+    /** Makes a sound current again as getCurrentSound gave it (a restored state), so that
+        the voices play it exactly as before. The diagnostics keep only its root and
+        confidence (method "restored"). */
+    void publishSound (const Sound& sound);
+
+    /** The current sound, unchanged for as long as it is held; null while none is. Any
+        thread. */
+    std::shared_ptr<const Sound> getCurrentSound() const;
 
     /** Forgets the sound: voices stop playing it at their next block. The slots' wavetables
         stay in place, since a voice may still be reading one during this block. */
@@ -113,6 +144,11 @@ public:
     float getRootFrequency() const noexcept { return rootFrequency.load (std::memory_order_acquire); }
 
 private:
+    /** Fills the free slot from the record and makes both current; publishLock held. */
+    void publishLocked (std::shared_ptr<const Sound> sound);
+
+    mutable std::mutex publishLock;
+    std::shared_ptr<const Sound> currentSound;
     std::array<Wavetable, numSlots> capturedWavetables;
     std::array<GrainSource, numSlots> grainSources;
     SlotRotation slots;

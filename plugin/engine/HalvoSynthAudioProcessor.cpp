@@ -137,6 +137,13 @@ namespace
     const juce::Identifier parameterValueId { "value" };
     const juce::Identifier parameterType { "PARAM" };
 
+    /** A stored program number, clamped to the programs there are (0 for one that is no number). */
+    int programNumberOf (const juce::var& stored)
+    {
+        const double number = SavedStateFormat::readNumber (stored);
+        return std::isfinite (number) ? (int) juce::jlimit (0.0, numFactoryPresets - 1.0, number) : 0;
+    }
+
     void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
     {
         for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
@@ -150,6 +157,10 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty (currentProgramId, currentProgram.load(), nullptr);
 
+    // Hosts save from threads of their own: every piece below is read as a copy, and no
+    // restore runs halfway meanwhile.
+    std::unique_lock<std::mutex> transfer (stateTransferLock);
+
     removeChildrenOfType (state, SavedStateFormat::routesType);
     state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
 
@@ -157,13 +168,18 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     SavedStateFormat::CustomLfoSet lfos;
     const auto& shapes = globalModulation.getCustomShapes();
     for (int n = 1; n <= numLfos; ++n)
-        lfos[(size_t) n - 1] = { shapes.getPoints (n), shapes.isActive (n) };
+        lfos[(size_t) n - 1] = shapes.getDrawing (n);
     if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
         state.appendChild (customLfos, nullptr);
+
+    removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
+    if (auto capturedSound = makeCapturedSoundTree(); capturedSound.isValid())
+        state.appendChild (capturedSound, nullptr);
 
     // Last, so that everything before it reads as in states written before the order was kept.
     removeChildrenOfType (state, SavedStateFormat::fxOrderType);
     state.appendChild (SavedStateFormat::makeFxOrderTree (getRackOrder()), nullptr);
+    transfer.unlock();
 
     // The current preset's name, author and file, after all of the sound.
     removeChildrenOfType (state, CurrentPresetRecord::treeType);
@@ -189,11 +205,13 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     loaded.copyPropertiesAndChildrenFrom (document, nullptr);
 
     if (loaded.hasProperty (currentProgramId))
-        currentProgram.store (juce::jlimit (0, numFactoryPresets - 1, (int) loaded.getProperty (currentProgramId)));
+        currentProgram.store (programNumberOf (loaded.getProperty (currentProgramId)));
 
-    globalModulation.getRouteList().replaceAll (
-        SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
-    globalModulation.publishRoutes();
+    // A host may restore on its own thread while the editor edits and a save runs. Released
+    // before the parameters are replaced, whose listeners may call back into the processor.
+    std::unique_lock<std::mutex> transfer (stateTransferLock);
+
+    globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
 
     // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
     auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
@@ -207,6 +225,9 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
         effects.setRackOrder (*order);
 
+    restoreCapturedSound (loaded.getChildWithName (SavedStateFormat::capturedSoundType));
+    transfer.unlock();
+
     completeParameterValues (loaded);
 
     // Replacing the tree sets every parameter from its "PARAM" child and tells its listeners.
@@ -216,6 +237,40 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     currentPreset.restore (loaded.getChildWithName (CurrentPresetRecord::treeType), programPreset (currentProgram.load()));
 
     soundReplacedCount.fetch_add (1, std::memory_order_release);
+}
+
+juce::ValueTree HalvoSynthAudioProcessor::makeCapturedSoundTree()
+{
+    const auto sound = captureEngine.getCurrentSound();
+    if (sound == nullptr)
+        return {};
+
+    // Compressing a long sound takes tens of milliseconds; a host may save at every edit.
+    const std::lock_guard<std::mutex> lock (capturedSoundEncodingLock);
+    if (sound != encodedCapturedSound)
+    {
+        encodedCapturedSoundTree = SavedStateFormat::makeCapturedSoundTree (*sound);
+        encodedCapturedSound = sound;
+    }
+    return encodedCapturedSoundTree.createCopy();
+}
+
+void HalvoSynthAudioProcessor::restoreCapturedSound (const juce::ValueTree& capturedSoundTree)
+{
+    // A state without a sound (or with a damaged one) leaves the sound held now, as states
+    // always did before sounds were saved.
+    const auto sound = SavedStateFormat::readCapturedSound (capturedSoundTree);
+    if (! sound)
+        return;
+
+    stopPreview();
+    captureEngine.publishSound (*sound);
+
+    const auto& grains = sound->grains.samples;
+    juce::AudioBuffer<float> previewed (1, (int) grains.size());
+    if (! grains.empty())
+        previewed.copyFrom (0, 0, grains.data(), (int) grains.size());
+    publishPreviewSound (previewed, sound->grains.sampleRate);
 }
 
 void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
@@ -234,8 +289,12 @@ void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded)
         if (auto* parameter = parameters.getParameter (id))
         {
             presentIds.insert (id);
-            if (child.hasProperty (parameterValueId) && ! std::isfinite ((double) child.getProperty (parameterValueId)))
-                child.setProperty (parameterValueId, defaultValueOf (*parameter), nullptr);
+            if (! child.hasProperty (parameterValueId))
+                continue;
+
+            // Written back as a number, so that the parameter tree never reads the text itself.
+            const double value = SavedStateFormat::readNumber (child.getProperty (parameterValueId));
+            child.setProperty (parameterValueId, std::isfinite (value) ? value : (double) defaultValueOf (*parameter), nullptr);
         }
     }
 
@@ -357,36 +416,27 @@ bool HalvoSynthAudioProcessor::isNoteSounding (int midiNote) const noexcept
 //==============================================================================
 bool HalvoSynthAudioProcessor::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
 {
-    const bool changed = globalModulation.getRouteList().createFromDrop (sourceKey, parameterId);
-    if (changed)
-        globalModulation.publishRoutes();
-    return changed;
+    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.createFromDrop (sourceKey, parameterId); });
 }
 
 bool HalvoSynthAudioProcessor::setRouteDepthForParameter (const juce::String& parameterId, float depth)
 {
-    const bool changed = globalModulation.getRouteList().setDepthForParameter (parameterId, depth);
-    if (changed)
-        globalModulation.publishRoutes();
-    return changed;
+    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setDepthForParameter (parameterId, depth); });
 }
 
 void HalvoSynthAudioProcessor::setRouteDepth (int routeIndex, float depth)
 {
-    globalModulation.getRouteList().setRouteDepth (routeIndex, depth);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setRouteDepth (routeIndex, depth); });
 }
 
 void HalvoSynthAudioProcessor::removeRoute (int routeIndex)
 {
-    globalModulation.getRouteList().removeRoute (routeIndex);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoute (routeIndex); });
 }
 
 void HalvoSynthAudioProcessor::removeRoutes (const std::vector<int>& routePositions)
 {
-    globalModulation.getRouteList().removeRoutesAt (routePositions);
-    globalModulation.publishRoutes();
+    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoutesAt (routePositions); });
 }
 
 std::vector<LfoPoint> HalvoSynthAudioProcessor::getLfoPoints (int lfoNumber) const
@@ -562,8 +612,10 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     return hooks;
 }
 
-void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
+void HalvoSynthAudioProcessor::publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
+    const std::lock_guard<std::mutex> lock (previewPublishLock);
+
     // The rotation hands out a slot the player cannot be reading; the copy may reallocate it.
     auto& destination = previewSounds[(size_t) previewRotation.writeSlot()];
     destination.buffer.makeCopyOf (buffer);
@@ -574,6 +626,11 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
     previewLength.store (destination.buffer.getNumSamples());
     previewSampleRate.store (sampleRate);
     capturedSoundCount.fetch_add (1);
+}
+
+void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    publishPreviewSound (buffer, sampleRate);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())

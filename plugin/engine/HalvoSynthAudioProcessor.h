@@ -23,6 +23,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace halvo
 {
@@ -106,7 +108,8 @@ public:
 
     //==============================================================================
     // Modulation: what the editor's chips, knob rings, menus and LFO panels call. Each route
-    // change is published to the audio thread at once.
+    // change is published to the audio thread at once. A host may save or restore the state
+    // on its own thread meanwhile: routes and drawn shapes are only handed out as copies.
 
     /** A source chip dropped on a parameter's knob: a route at depth 0.5 (or the existing one
         re-armed at 0.5). Returns false when the source or the knob has no modulation. */
@@ -119,9 +122,11 @@ public:
     void removeRoute (int routeIndex);
     /** Removes the routes at these list positions (positions no longer in the list are skipped). */
     void removeRoutes (const std::vector<int>& routePositions);
-    const std::vector<UserModRoute>& getModRoutes() const noexcept { return globalModulation.getRoutes(); }
+    /** A copy of the user's routes, in list order. */
+    std::vector<UserModRoute> getModRoutes() const { return globalModulation.getRoutes(); }
 
-    /** LFO n (1..10): its drawn points, whether the drawing is played, and its phase. */
+    /** LFO n (1..10): its drawn points (at most maxLfoPoints: a longer drawing is thinned to
+        the table it plays), whether the drawing is played, and its phase. */
     std::vector<LfoPoint> getLfoPoints (int lfoNumber) const;
     void setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points);
     bool isLfoCustomActive (int lfoNumber) const;
@@ -175,7 +180,8 @@ public:
         player is not reading, and makes it the previewed sound (without
         playing it). When the capture engine accepted the sound, the captured source is switched
         on and its level raised to 0.7 if it was nearly silent. Call after the capture engine
-        has analysed the sound, with the preview stopped. */
+        has analysed the sound, with the preview stopped. A restored state's sound is previewed
+        from its grain source and changes no parameter. */
     void publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
     /** The preview button: stops a playing preview, or plays the previewed sound from its
@@ -215,6 +221,14 @@ private:
     void processEffectsRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     static BusesProperties createBusLayout();
+
+    // The captured sound in the saved state: written from the engine's current sound (its
+    // encoding kept until the sound changes, since hosts save often), read back into the
+    // engine and the preview player.
+    juce::ValueTree makeCapturedSoundTree();
+    void restoreCapturedSound (const juce::ValueTree& capturedSoundTree);
+    /** Makes a copy of the sound the previewed one; the preview player's single writer. */
+    void publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
     /** Gives every parameter of a loaded state a usable "PARAM" value: non-finite values and
         missing parameters take the default. */
     void completeParameterValues (juce::ValueTree& loaded) const;
@@ -263,6 +277,15 @@ private:
 
     CurrentPresetRecord currentPreset;
     std::shared_ptr<PresetCatalogue> presetCatalogue;
+    // A save or restore of the routes, drawn shapes, rack order and captured sound runs whole
+    // under this lock, so a host saving on its own thread never sees half of a restore (each
+    // piece also has a lock of its own against the editor's edits). Nothing called under it
+    // calls out of the processor.
+    std::mutex stateTransferLock;
+
+    std::mutex capturedSoundEncodingLock;
+    std::shared_ptr<const CaptureEngine::Sound> encodedCapturedSound;
+    juce::ValueTree encodedCapturedSoundTree;
 
     InputBusRecorder inputBusRecorder;
     AudioInputCapture audioInputCapture;
@@ -279,6 +302,7 @@ private:
         double sampleRate = 0.0;
     };
     std::array<PreviewSound, SlotRotation::numSlots> previewSounds;
+    std::mutex previewPublishLock;   // takes and drops on the message thread, restores on a host's
     SlotRotation previewRotation;
     std::atomic<double> previewSampleRate { 0.0 };
     std::atomic<int> previewLength { 0 };

@@ -16,6 +16,7 @@ GlobalModulation::GlobalModulation()
         lfoMatrix.setSource ((ModulationSourceId) macroSourceSlot (n), &macros[(size_t) n - 1]);
 
     audioSnapshot.version = -1;
+    const std::lock_guard<std::mutex> lock (routeLock);
     publishRoutes();
 }
 
@@ -23,6 +24,28 @@ void GlobalModulation::prepare (double sampleRate) noexcept
 {
     for (auto& lfo : lfos)
         lfo.prepare (sampleRate);
+}
+
+std::vector<UserModRoute> GlobalModulation::getRoutes() const
+{
+    const std::lock_guard<std::mutex> lock (routeLock);
+    return routeList.getRoutes();
+}
+
+bool GlobalModulation::editRoutes (const std::function<bool (ModRouteList&)>& edit)
+{
+    const std::lock_guard<std::mutex> lock (routeLock);
+    const bool changed = edit (routeList);
+    if (changed)
+        publishRoutes();
+    return changed;
+}
+
+void GlobalModulation::replaceRoutes (std::vector<UserModRoute> routes)
+{
+    const std::lock_guard<std::mutex> lock (routeLock);
+    routeList.replaceAll (std::move (routes));
+    publishRoutes();
 }
 
 void GlobalModulation::publishRoutes()

@@ -11,6 +11,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 namespace halvo
 {
@@ -19,8 +22,11 @@ namespace halvo
     with its published snapshot, the drawn LFO shapes, and the matrix that lets LFOs and macros
     modulate the LFOs' rate, amount and phase.
 
-    The message thread edits the routes and the drawn shapes and publishes them; once per audio
-    block the audio thread picks up what was published, modulates the LFOs with the previous
+    The message thread edits the routes and the drawn shapes and publishes them, and a host may
+    save or restore them from a thread of its own at the same time: the route list is only
+    reached under its lock (a copy to read, an edit to write), so it is never read while it
+    changes and its publication always has one writer. Once per audio block the audio thread
+    picks up what was published, without waiting, modulates the LFOs with the previous
     block's values and advances them. The voices read the LFOs, the macros and the route
     snapshot within the same block, after this has run. */
 class GlobalModulation
@@ -49,13 +55,18 @@ public:
     const ModulationMatrix& getLfoMatrix() const noexcept { return lfoMatrix; }
 
     //==============================================================================
-    // Message thread: the editor's operations and the state loader's.
+    // Message thread, and a host's thread saving or restoring the state.
 
-    const std::vector<UserModRoute>& getRoutes() const noexcept { return routeList.getRoutes(); }
-    ModRouteList& getRouteList() noexcept { return routeList; }
+    /** A copy of the user's routes, in list order. */
+    std::vector<UserModRoute> getRoutes() const;
 
-    /** Makes the current route list the one the audio thread applies from its next block. */
-    void publishRoutes();
+    /** Runs an edit on the route list under its lock and, when the edit says it changed the
+        list, makes the list the one the audio thread applies from its next block. Returns what
+        the edit returned. The edit must not call back into this object. */
+    bool editRoutes (const std::function<bool (ModRouteList&)>& edit);
+
+    /** Replaces the whole list (as a loaded state gives it) and publishes it. */
+    void replaceRoutes (std::vector<UserModRoute> routes);
 
     LfoCustomShapes& getCustomShapes() noexcept { return customShapes; }
     const LfoCustomShapes& getCustomShapes() const noexcept { return customShapes; }
@@ -65,6 +76,8 @@ public:
     float getPhaseReadout (int lfoNumber) const noexcept;
 
 private:
+    /** Makes the current route list the one the audio thread applies; routeLock held. */
+    void publishRoutes();
     void pickUpRoutes() noexcept;
     void applyLfoSelfModulation (const ModulationBlockSettings& settings) noexcept;
     void handOffCustomTables() noexcept;
@@ -72,6 +85,7 @@ private:
     std::array<LFO, numLfos> lfos;
     std::array<ValueModulationSource, numMacros> macros;
 
+    mutable std::mutex routeLock;
     ModRouteList routeList;
     TripleBuffer<RouteSnapshot> publishedRoutes;
     RouteSnapshot audioSnapshot;

@@ -74,9 +74,24 @@ std::array<float, CustomLfoTable::size> renderCustomLfoTable (const std::vector<
     return table;
 }
 
+std::vector<LfoPoint> limitLfoPoints (std::vector<LfoPoint> points)
+{
+    if ((int) points.size() <= maxLfoPoints)
+        return points;
+
+    // The LFO plays only the rendered table, so its entries, as points at their own positions,
+    // play what the whole drawing played.
+    const auto table = renderCustomLfoTable (points);
+    std::vector<LfoPoint> limited (table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        limited[i] = { (float) i / (float) (CustomLfoTable::size - 1), table[i] };
+    return limited;
+}
+
 //==============================================================================
 LfoCustomShapes::LfoCustomShapes()
 {
+    const std::lock_guard<std::mutex> lock (editLock);
     for (auto& channel : channels)
         publish (channel);
 }
@@ -86,7 +101,18 @@ std::vector<LfoPoint> LfoCustomShapes::getPoints (int lfoNumber) const
     if (! isValidIndex (lfoNumber - 1))
         return {};
 
+    const std::lock_guard<std::mutex> lock (editLock);
     return channels[(size_t) (lfoNumber - 1)].points;
+}
+
+LfoDrawing LfoCustomShapes::getDrawing (int lfoNumber) const
+{
+    if (! isValidIndex (lfoNumber - 1))
+        return {};
+
+    const std::lock_guard<std::mutex> lock (editLock);
+    const auto& channel = channels[(size_t) (lfoNumber - 1)];
+    return { channel.points, channel.rendered.active };
 }
 
 void LfoCustomShapes::setPoints (int lfoNumber, std::vector<LfoPoint> points)
@@ -94,13 +120,21 @@ void LfoCustomShapes::setPoints (int lfoNumber, std::vector<LfoPoint> points)
     if (! isValidIndex (lfoNumber - 1))
         return;
 
-    channels[(size_t) (lfoNumber - 1)].points = std::move (points);
-    renderLfoCustomChannel (lfoNumber - 1);
+    // Limited before the lock: thinning a long drawing renders it once.
+    auto limited = limitLfoPoints (std::move (points));
+    const std::lock_guard<std::mutex> lock (editLock);
+    auto& channel = channels[(size_t) (lfoNumber - 1)];
+    channel.points = std::move (limited);
+    renderAndPublish (channel);
 }
 
-bool LfoCustomShapes::isActive (int lfoNumber) const noexcept
+bool LfoCustomShapes::isActive (int lfoNumber) const
 {
-    return isValidIndex (lfoNumber - 1) && channels[(size_t) (lfoNumber - 1)].rendered.active;
+    if (! isValidIndex (lfoNumber - 1))
+        return false;
+
+    const std::lock_guard<std::mutex> lock (editLock);
+    return channels[(size_t) (lfoNumber - 1)].rendered.active;
 }
 
 void LfoCustomShapes::setActive (int lfoNumber, bool shouldBeActive)
@@ -108,6 +142,7 @@ void LfoCustomShapes::setActive (int lfoNumber, bool shouldBeActive)
     if (! isValidIndex (lfoNumber - 1))
         return;
 
+    const std::lock_guard<std::mutex> lock (editLock);
     auto& channel = channels[(size_t) (lfoNumber - 1)];
     channel.rendered.active = shouldBeActive;
     publish (channel);
@@ -118,10 +153,12 @@ void LfoCustomShapes::setShape (int lfoNumber, std::vector<LfoPoint> points, boo
     if (! isValidIndex (lfoNumber - 1))
         return;
 
+    auto limited = limitLfoPoints (std::move (points));
+    const std::lock_guard<std::mutex> lock (editLock);
     auto& channel = channels[(size_t) (lfoNumber - 1)];
-    channel.points = std::move (points);
+    channel.points = std::move (limited);
     channel.rendered.active = shouldBeActive;
-    renderLfoCustomChannel (lfoNumber - 1);
+    renderAndPublish (channel);
 }
 
 void LfoCustomShapes::renderLfoCustomChannel (int lfoIndex)
@@ -129,7 +166,12 @@ void LfoCustomShapes::renderLfoCustomChannel (int lfoIndex)
     if (! isValidIndex (lfoIndex))
         return;
 
-    auto& channel = channels[(size_t) lfoIndex];
+    const std::lock_guard<std::mutex> lock (editLock);
+    renderAndPublish (channels[(size_t) lfoIndex]);
+}
+
+void LfoCustomShapes::renderAndPublish (Channel& channel)
+{
     channel.rendered.values = renderCustomLfoTable (channel.points);
     publish (channel);
 }

@@ -21,8 +21,9 @@ struct UserModRoute
 
 /** The user's routes in the order they were created, and the edits the editor makes to them.
 
-    Message thread only. The audio thread never sees this list: after every change the owner
-    fills a RouteSnapshot from it (fillSnapshot) and publishes that. The edits that take a
+    Not synchronised: its owner (GlobalModulation) reaches it under a lock. The audio thread
+    never sees this list: after every change the owner fills a RouteSnapshot from it
+    (fillSnapshot) and publishes that. The edits that take a
     parameter ID address routes through the knob's destination, so a knob reaches every route
     to its destination whatever the route's source. */
 class ModRouteList

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -85,6 +86,40 @@ TEST (CaptureEngine, PublicationMakesTheSoundPlayable)
     EXPECT_FLOAT_EQ (engine.getConfidence(), 0.5f);
     // The cycle arrives band-limited: level 10 of a sine is the sine itself.
     EXPECT_NEAR (engine.getCurrentWavetable()->getLevel (10)[512], 1.0f, 1.0e-5f);
+}
+
+TEST (CaptureEngine, ASoundLongerThanTheCapKeepsItsBeginningAndItsRecordIsWhatPlays)
+{
+    CaptureEngine engine;
+    const auto cycle = sineCycle();
+    std::vector<float> sound ((size_t) CaptureEngine::maxGrainSamples + 1000);
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = (float) (i % 1000) / 1000.0f;
+    engine.publishAnalysis (cycle.data(), sound, 96000.0, 440.0f, 0.75f, false);
+
+    const auto record = engine.getCurrentSound();
+    ASSERT_NE (record, nullptr);
+    const std::vector<float> beginning (sound.begin(), sound.begin() + CaptureEngine::maxGrainSamples);
+    EXPECT_EQ (record->grains.samples, beginning);
+    EXPECT_EQ (engine.getCurrentGrainSource()->samples, beginning) << "the voices play what the record holds";
+    EXPECT_TRUE (std::equal (cycle.begin(), cycle.end(), record->cycle.begin()));
+    EXPECT_EQ (record->grains.sampleRate, 96000.0);
+    EXPECT_EQ (record->rootFrequency, 440.0f);
+    EXPECT_EQ (record->confidence, 0.75f);
+    EXPECT_FALSE (record->pitched);
+
+    // Published again as a restored state gives it, the sound plays the same.
+    CaptureEngine restored;
+    restored.publishSound (*record);
+    EXPECT_EQ (restored.getCurrentGrainSource()->samples, beginning);
+    EXPECT_EQ (restored.getRootFrequency(), 440.0f);
+    EXPECT_FALSE (restored.isPitched());
+    const auto* table = restored.getCurrentWavetable()->getLevel (0);
+    EXPECT_TRUE (std::equal (table, table + 2048, engine.getCurrentWavetable()->getLevel (0)));
+
+    engine.clear();
+    EXPECT_EQ (engine.getCurrentSound(), nullptr);
+    EXPECT_NE (record->grains.samples.size(), 0u) << "a record handed out stays whole";
 }
 
 TEST (CaptureEngine, RootFrequencyIsClamped)

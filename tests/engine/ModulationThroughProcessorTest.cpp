@@ -106,12 +106,10 @@ TEST_F (ModulationThroughProcessor, PublicationsFromAnotherThreadAreNeverSeenHal
         int round = 0;
         while (! stop.load())
         {
-            auto& routes = processor.getGlobalModulation().getRouteList();
             const bool even = (round % 2) == 0;
             std::vector<UserModRoute> list ((size_t) (even ? 3 : 7),
                                             UserModRoute { even ? "MAC1" : "LFO2", even ? "PAN" : "OSCA_LEVEL", even ? 0.25f : -0.5f, true });
-            routes.replaceAll (list);
-            processor.getGlobalModulation().publishRoutes();
+            processor.getGlobalModulation().replaceRoutes (list);
 
             const float y = (float) (round % 21) / 10.0f - 1.0f;
             processor.setLfoPoints (1, { { 0.0f, y } });

@@ -1,5 +1,6 @@
 #include "engine/FactoryPresets.h"
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "engine/SavedStateFormat.h"
 #include "support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,6 @@ TEST (ProcessorState, RoundTripGivesBackValuesRoutesAndDrawnShapes)
     makeDistinctSound (source);
     source.setRouteDepth (0, 0.3f);
     ASSERT_TRUE (source.createRouteFromDrop ("ENV2", "oscBWtPos"));
-    source.getGlobalModulation().getRouteList();
     const auto block = saveState (source);
 
     HalvoSynthAudioProcessor restored;
@@ -379,6 +379,11 @@ TEST (ProcessorState, BlocksThatAreNotOurStateChangeNothing)
     juce::String deep;
     for (int i = 0; i < 200000; ++i)
         deep << "<a>";
+    juce::String manyElements;
+    for (int i = 0; i < SavedStateFormat::maxElements; ++i)
+        manyElements << "<PARAM id=\"filterCutoff\" value=\"100\"/>";
+    const juce::String cutoffAt100 = "<PARAM id=\"filterCutoff\" value=\"100\"/>";
+    const auto padding = juce::String::repeatedString ("x", SavedStateFormat::maxTextBytes);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "empty", juce::MemoryBlock() },
@@ -391,6 +396,12 @@ TEST (ProcessorState, BlocksThatAreNotOurStateChangeNothing)
         { "text starts with a zero byte", juce::MemoryBlock ("VC2!\x05\0\0\0\0<a/>", 13) },
         { "invalid UTF-8", invalidUtf8 },
         { "deeply nested", wrapXml ("<HALVO_SYNTH_STATE>" + deep) },
+        { "an entity that names itself", wrapXml ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><HALVO_SYNTH_STATE note=\"&a;\"/>") },
+        { "a harmless document type", wrapXml ("<!DOCTYPE HALVO_SYNTH_STATE><HALVO_SYNTH_STATE>" + cutoffAt100 + "</HALVO_SYNTH_STATE>") },
+        { "a document type in lower case", wrapXml ("<!doctype HALVO_SYNTH_STATE><HALVO_SYNTH_STATE>" + cutoffAt100 + "</HALVO_SYNTH_STATE>") },
+        { "an entity inside the root", wrapXml ("<HALVO_SYNTH_STATE><!ENTITY a \"b\">" + cutoffAt100 + "</HALVO_SYNTH_STATE>") },
+        { "more elements than a state holds", wrapXml ("<HALVO_SYNTH_STATE>" + manyElements + "</HALVO_SYNTH_STATE>") },
+        { "a text longer than a state may be", wrapXml ("<HALVO_SYNTH_STATE a=\"" + padding + "\">" + cutoffAt100 + "</HALVO_SYNTH_STATE>") },
     };
 
     const auto replacements = processor.getSoundReplacedCount();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "engine/SavedStateFormat.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace halvo::fuzz
 {
@@ -67,6 +69,43 @@ struct FuzzHost
         return block;
     }
 };
+
+/** A state block around an XML text, wrapped as the framework wraps ours ("VC2!", the text's
+    length, the text, a zero byte), for seeds no processor would write. */
+inline juce::MemoryBlock wrapStateText (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    const auto length = xmlText.getNumBytesAsUTF8();
+    out.writeInt ((int) length);
+    out.write (xmlText.toRawUTF8(), length);
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+/** A state of the processor's with the drawing of LFO 1 replaced by one of `numPoints`
+    points (more than the processor keeps, so only a hand-made state can hold it). */
+inline juce::MemoryBlock stateWithHugeDrawing (HalvoSynthAudioProcessor& processor, int numPoints)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto text = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
+                    ->toString (juce::XmlElement::TextFormat().singleLine());
+
+    std::vector<LfoPoint> points ((size_t) numPoints);
+    for (int i = 0; i < numPoints; ++i)
+        points[(size_t) i] = { (float) i / (float) (numPoints - 1), (float) std::sin (0.01 * i) };
+    const auto drawing = "<LFO_CUSTOM><LFO idx=\"1\" active=\"1\" points=\"" + SavedStateFormat::formatPoints (points) + "\"/></LFO_CUSTOM>";
+    return wrapStateText (text.replace ("<FX_ORDER", drawing + "<FX_ORDER"));
+}
+
+/** The state that once took the framework's XML reader into endless recursion. */
+inline juce::MemoryBlock stateWithSelfReferringEntity()
+{
+    return wrapStateText ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><HALVO_SYNTH_STATE note=\"&a;\"/>");
+}
 
 /** Seeds are written into the folder named by HALVO_FUZZ_SEED_DIR, when it is set, before the
     fuzzer reads its corpus from it. */

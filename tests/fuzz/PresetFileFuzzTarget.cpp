@@ -36,6 +36,17 @@ namespace
         const juce::File shipped (HALVO_FUZZ_PRESETS_DIR);
         for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false, "*.halvo"))
             file.copyFileTo (seeds.getChildFile (file.getFileName()));
+
+        // States no processor writes, inside presets: a declared entity naming itself, and a
+        // drawing of far more points than an LFO keeps.
+        auto& processor = fuzzHost().host.processor;
+        const auto writePreset = [&] (const char* name, const juce::MemoryBlock& state)
+        {
+            seeds.getChildFile (juce::String (name) + halvo::presetfile::extension)
+                .replaceWithText (halvo::writePresetText (name, {}, {}, false, halvo::encodePresetState (state)));
+        };
+        writePreset ("Document Type", halvo::fuzz::stateWithSelfReferringEntity());
+        writePreset ("Huge Drawing", halvo::fuzz::stateWithHugeDrawing (processor, 10000));
     }
 } // namespace
 

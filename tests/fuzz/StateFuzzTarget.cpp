@@ -35,6 +35,23 @@ namespace
         processor.setLfoPoints (3, { { 0.0f, -1.0f }, { 0.3f, 0.7f }, { 1.0f, 0.0f } });
         processor.setLfoCustomActive (3, true);
         save ("routes-and-shapes.state");
+
+        // A captured sound: a short one, so that the fuzzer can still reach its every byte.
+        std::vector<float> cycle (2048), sound (4800);
+        for (size_t i = 0; i < cycle.size(); ++i)
+            cycle[i] = (float) std::sin (6.283185307179586 * (double) i / 2048.0);
+        for (size_t i = 0; i < sound.size(); ++i)
+            sound[i] = 0.8f * (float) std::sin (6.283185307179586 * 220.0 * (double) i / 48000.0);
+        processor.getCaptureEngine().publishAnalysis (cycle.data(), sound, 48000.0, 220.0f, 0.9f);
+        save ("captured-sound.state");
+        processor.getCaptureEngine().clear();
+
+        const auto writeBlock = [&] (const char* name, const juce::MemoryBlock& block)
+        {
+            folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
+        };
+        writeBlock ("document-type.state", halvo::fuzz::stateWithSelfReferringEntity());
+        writeBlock ("huge-drawing.state", halvo::fuzz::stateWithHugeDrawing (processor, 10000));
     }
 } // namespace
 

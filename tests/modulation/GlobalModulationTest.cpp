@@ -25,8 +25,7 @@ protected:
     {
         auto routes = modulation.getRoutes();
         routes.push_back ({ source, destination, depth, enabled });
-        modulation.getRouteList().replaceAll (routes);
-        modulation.publishRoutes();
+        modulation.replaceRoutes (routes);
     }
 
     GlobalModulation modulation;

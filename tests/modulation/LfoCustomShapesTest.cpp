@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace
@@ -207,6 +208,42 @@ TEST (LfoCustomShapes, InvalidLfoNumbersAreIgnored)
 
     for (int i = 0; i < halvo::numLfos; ++i)
         EXPECT_TRUE (isFlat (shapes.current (i), 0.0f));
+}
+
+TEST (LfoCustomShapes, ADrawingOverTheLimitIsThinnedToTheTableItPlays)
+{
+    // Jagged, unsorted drawings; the longest has vertical steps where points share an x.
+    std::mt19937 random (20261214);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    for (const int count : { halvo::maxLfoPoints, halvo::maxLfoPoints + 1, 5000 })
+    {
+        std::vector<LfoPoint> drawing ((size_t) count);
+        for (auto& point : drawing)
+            point = { std::round (unit (random) * 1000.0f) / 1000.0f, unit (random) * 2.0f - 1.0f };
+
+        LfoCustomShapes shapes;
+        drainAll (shapes);
+        shapes.setShape (2, drawing, true);
+        ASSERT_TRUE (shapes.fetch (1));
+
+        const auto kept = shapes.getPoints (2);
+        if (count <= halvo::maxLfoPoints)
+        {
+            ASSERT_EQ (kept.size(), drawing.size());
+            for (size_t i = 0; i < kept.size(); ++i)
+                ASSERT_TRUE (kept[i].x == drawing[i].x && kept[i].y == drawing[i].y) << "kept as drawn, point " << i;
+        }
+        else
+        {
+            EXPECT_EQ ((int) kept.size(), halvo::maxLfoPoints) << count;
+        }
+
+        const auto heard = renderCustomLfoTable (drawing);
+        for (size_t i = 0; i < heard.size(); ++i)
+            ASSERT_NEAR (shapes.current (1).values[i], heard[i], 1.0e-6f) << count << " points, entry " << i;
+        EXPECT_TRUE (shapes.current (1).active);
+    }
 }
 
 TEST (LfoCustomShapes, AConcurrentReaderNeverSeesAHalfWrittenTable)

@@ -10,7 +10,8 @@
 //
 // while a second thread does what an editor and a host's message thread do: saves and
 // restores the state, changes programs, makes and removes routes, draws LFO shapes, moves rack
-// slots and hands over captured sounds.
+// slots and hands over captured sounds; and a third saves the state, and now and then restores
+// one it saved, the way a host saves a project from a thread of its own while the user edits.
 //
 // After every block: each sample finite, not subnormal and within -1..1, and nothing allocated
 // on the audio thread. It prints, per rate, the blocks processed and the slowest block as a
@@ -26,6 +27,7 @@
 //   debugger shows where it comes from.
 
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "engine/SavedStateFormat.h"
 #include "modulation/ModulationNames.h"
 #include "support/AllocationCounting.h"
 #include "support/RandomPlaying.h"
@@ -178,7 +180,8 @@ private:
             case 5:
             {
                 std::vector<LfoPoint> points;
-                const int numPoints = 2 + pick (14);
+                // Now and then more than a drawing keeps, which is thinned to its table.
+                const int numPoints = pick (10) == 0 ? maxLfoPoints + 1 + pick (200) : 2 + pick (14);
                 for (int i = 0; i < numPoints; ++i)
                     points.push_back ({ (float) i / (float) (numPoints - 1), unit() * 2.0f - 1.0f });
                 const int lfo = 1 + pick (numLfos);
@@ -224,6 +227,68 @@ private:
     std::vector<juce::MemoryBlock> savedStates;
     std::atomic<bool> running { true };
     std::atomic<long> actionCount { 0 };
+    std::thread thread;
+};
+
+//==============================================================================
+/** A host's own thread saving the project while the user edits: saves every few milliseconds
+    and now and then restores a state it saved. Every saved state must read back whole. */
+class HostSaveThread
+{
+public:
+    HostSaveThread (HalvoSynthAudioProcessor& p, uint32_t seed) : processor (p), random (seed ^ 0x85ebca6bu) {}
+
+    void start() { thread = std::thread ([this] { run(); }); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    long saves() const noexcept { return saveCount.load(); }
+    long restores() const noexcept { return restoreCount.load(); }
+    bool failed() const noexcept { return brokenState.load(); }
+
+private:
+    int pick (int count) { return std::uniform_int_distribution<int> (0, count - 1) (random); }
+
+    void run()
+    {
+        std::vector<juce::MemoryBlock> saved;
+        while (running)
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            ++saveCount;
+            if (SavedStateFormat::unwrap (state.getData(), (int) state.getSize()) == nullptr)
+            {
+                std::printf ("FAILED: a state saved on the host's thread does not read back\n");
+                brokenState = true;
+                return;
+            }
+
+            if (saved.size() < 4)
+                saved.push_back (std::move (state));
+            else
+                saved[(size_t) pick (4)] = std::move (state);
+
+            if (pick (8) == 0)
+            {
+                const auto& earlier = saved[(size_t) pick ((int) saved.size())];
+                processor.setStateInformation (earlier.getData(), (int) earlier.getSize());
+                ++restoreCount;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (200 + pick (4000)));
+        }
+    }
+
+    HalvoSynthAudioProcessor& processor;
+    std::mt19937 random;
+    std::atomic<bool> running { true };
+    std::atomic<bool> brokenState { false };
+    std::atomic<long> saveCount { 0 }, restoreCount { 0 };
     std::thread thread;
 };
 
@@ -459,8 +524,10 @@ int main (int argc, char** argv)
         input->enable (true);
 
     MessageThreadActivity activity (*processor, options.seed);
+    HostSaveThread hostSaves (*processor, options.seed);
     AudioThreadHost host (*plugin, options.seed);
     activity.start();
+    hostSaves.start();
 
     bool failed = false;
     long blockNumber = 0;
@@ -480,7 +547,10 @@ int main (int argc, char** argv)
     }
 
     activity.stop();
-    std::printf ("second thread: %ld actions\n", activity.actions());
+    hostSaves.stop();
+    std::printf ("second thread: %ld actions; host's saving thread: %ld saves, %ld restores\n",
+                 activity.actions(), hostSaves.saves(), hostSaves.restores());
+    failed = failed || hostSaves.failed();
     plugin->releaseResources();
 
     if (failed)

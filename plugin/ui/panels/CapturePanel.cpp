@@ -256,6 +256,12 @@ void CapturePanel::updateInput (const Readout& readout)
     }
 }
 
+void CapturePanel::soundWasReplaced()
+{
+    if (readCapture != nullptr && readCapture().soundCount != soundCountShown)
+        captureWasValid = false;
+}
+
 void CapturePanel::updateStatus (const Readout& readout)
 {
     const bool valid = readout.captureValid;

@@ -102,6 +102,9 @@ public:
     static Layout computeLayout (int width, int height);
 
     void refresh() override;
+    /** A restored state that brought a captured sound of its own is announced like a new
+        capture at the next refresh: status, root and the cycle it plays. */
+    void soundWasReplaced() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;

@@ -168,10 +168,14 @@ void LfoPanel::seedFromPresetShape()
     points = LfoCurve::seedFromPreset (shapeIndex());
 }
 
-void LfoPanel::addPointAt (juce::Point<float> position)
+bool LfoPanel::addPointAt (juce::Point<float> position)
 {
+    if ((int) points.size() >= maxLfoPoints)
+        return false;
+
     points.push_back (nodeFromPosition (position));
     dragIndex = (int) points.size() - 1;
+    return true;
 }
 
 void LfoPanel::sendNodes()
@@ -269,9 +273,8 @@ void LfoPanel::mouseDown (const juce::MouseEvent& e)
     {
         dragIndex = under;   // a grab changes nothing yet
     }
-    else
+    else if (addPointAt (e.position))
     {
-        addPointAt (e.position);
         sendNodes();
     }
     repaint (displayArea);
@@ -448,8 +451,16 @@ void LfoPanel::paintTexts (juce::Graphics& g) const
 
     const auto hintArea = juce::Rectangle<int> (displayArea.getX() + 5, displayArea.getBottom() - 12,
                                                 std::max (0, displayArea.getWidth() - 10), 10);
-    drawing::text (g, isCustom ? "drag gold nodes, dbl/right-click removes" : "click display to add editable nodes",
-                   hintArea, brand::textGreyDim, brand::font (7.5f, false), juce::Justification::bottomLeft, true);
+    drawing::text (g, getHintText(), hintArea, brand::textGreyDim, brand::font (7.5f, false), juce::Justification::bottomLeft, true);
+}
+
+juce::String LfoPanel::getHintText() const
+{
+    if (! isCustom)
+        return "click display to add editable nodes";
+    if ((int) points.size() >= maxLfoPoints)
+        return "at most " + juce::String (maxLfoPoints) + " nodes: drag or remove one";
+    return "drag gold nodes, dbl/right-click removes";
 }
 
 //==============================================================================

@@ -23,8 +23,9 @@ namespace halvo
 
     A click on the display draws a shape of one's own: the first one samples the built-in shape
     into nine nodes (so nothing jumps) and adds a node where it landed; nodes are dragged (they
-    stop at the display's edges) and removed by a right, Ctrl or double click. Without nodes, or
-    after RESET, the LFO plays its built-in shape again.
+    stop at the display's edges) and removed by a right, Ctrl or double click. A drawing holds at
+    most maxLfoPoints nodes: a click that would add one more adds nothing, and the hint says
+    so. Without nodes, or after RESET, the LFO plays its built-in shape again.
 
     The nodes belong to the processor; the panel reaches them only through the callbacks below,
     sends every change at once, and reloads them when another LFO is selected or the whole
@@ -67,6 +68,8 @@ public:
 
     const std::vector<LfoPoint>& getNodes() const noexcept { return points; }
     bool isCustomShape() const noexcept                  { return isCustom; }
+    /** The line at the foot of the display: how to draw, or that the drawing is full. */
+    juce::String getHintText() const;
     int getDragIndex() const noexcept                    { return dragIndex; }
     int getHoverIndex() const noexcept                   { return hoverIndex; }
     float getDisplayPhase() const noexcept               { return displayPhase; }
@@ -122,7 +125,8 @@ private:
     void makeKnob (std::unique_ptr<HalvoKnob>& slot, const char* id, const juce::String& label, const juce::String& suffix);
     void reloadNodes();
     void seedFromPresetShape();
-    void addPointAt (juce::Point<float> position);
+    /** Adds a node and takes it for dragging; false, adding nothing, when the drawing is full. */
+    bool addPointAt (juce::Point<float> position);
     LfoPoint nodeFromPosition (juce::Point<float> position) const noexcept;
     void removeNode (int index);
     void sendNodes();

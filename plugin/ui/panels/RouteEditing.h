@@ -17,8 +17,9 @@ namespace halvo
     are addressed by their position in the list, which is only valid until the list changes. */
 struct RouteEditing
 {
-    /** The routes, in list order. */
-    std::function<const std::vector<UserModRoute>& ()> routes;
+    /** A copy of the routes, in list order (a host may restore a state on another thread
+        while the editor looks at them). */
+    std::function<std::vector<UserModRoute>()> routes;
     /** A source dropped on the knob of a parameter: a new route at depth 0.5, or the existing
         one between the two re-armed. False when nothing changed. */
     std::function<bool (const juce::String& sourceKey, const juce::String& parameterId)> createFromDrop;

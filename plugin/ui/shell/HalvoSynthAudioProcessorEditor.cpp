@@ -250,7 +250,7 @@ RouteEditing HalvoSynthAudioProcessorEditor::makeRouteEditing()
     // Every operation publishes the changed routes to the audio thread.
     auto& p = processor;
     RouteEditing editing;
-    editing.routes = [&p]() -> const std::vector<UserModRoute>& { return p.getModRoutes(); };
+    editing.routes = [&p] { return p.getModRoutes(); };
     editing.createFromDrop = [&p] (const juce::String& key, const juce::String& id) { return p.createRouteFromDrop (key, id); };
     editing.setDepthForParameter = [&p] (const juce::String& id, float depth) { return p.setRouteDepthForParameter (id, depth); };
     editing.setDepth = [&p] (int position, float depth) { p.setRouteDepth (position, depth); };

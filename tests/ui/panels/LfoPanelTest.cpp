@@ -249,6 +249,29 @@ TEST_F (LfoPanelTest, ResetReturnsToThePresetShape)
     EXPECT_EQ (store.calls[0], "off 1") << "switched off before the empty list goes out";
 }
 
+TEST_F (LfoPanelTest, AFullDrawingTakesNoMoreNodesAndSaysSo)
+{
+    // Nodes along the floor, a click near the ceiling where none lies: one node short of the
+    // limit the click adds one, at the limit it adds nothing.
+    for (const int held : { maxLfoPoints - 1, maxLfoPoints })
+    {
+        std::vector<LfoPoint> floor ((size_t) held);
+        for (int i = 0; i < held; ++i)
+            floor[(size_t) i] = { (float) i / (float) (held - 1), -1.0f };
+        holdShape (floor);
+
+        const auto position = at ({ 0.5f, 0.9f });
+        mouse->press (panel, position);
+        mouse->release (panel, position);
+
+        const bool full = held == maxLfoPoints;
+        EXPECT_EQ ((int) panel.getNodes().size(), maxLfoPoints) << held;
+        EXPECT_EQ ((int) store.points[1].size(), maxLfoPoints) << held;
+        EXPECT_EQ (store.calls.empty(), full) << "a refused click sends nothing (" << held << ")";
+        EXPECT_EQ (panel.getHintText(), "at most 256 nodes: drag or remove one") << held;
+    }
+}
+
 TEST_F (LfoPanelTest, SelectingAnotherLfoRebindsEverythingToIt)
 {
     store.points[7] = { { 0.0f, 1.0f }, { 1.0f, -1.0f } };

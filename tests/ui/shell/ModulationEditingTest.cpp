@@ -69,7 +69,7 @@ namespace
 
         ModulationWiring& wiring() { return editor->getModulationWiring(); }
         ModMatrixPanel& matrix() { return editor->getModMatrixPanel(); }
-        const std::vector<UserModRoute>& routes() { return processor.getModRoutes(); }
+        std::vector<UserModRoute> routes() { return processor.getModRoutes(); }
 
         ModSourceChip& chip (const juce::String& key)
         {
