@@ -45,6 +45,8 @@ juce::ValueTree CurrentPresetRecord::toTree() const
 
 void CurrentPresetRecord::restore (const juce::ValueTree& element, const CurrentPreset& withoutRecord)
 {
+    restores.fetch_add (1, std::memory_order_release);
+
     const auto name = element.getProperty (nameProperty).toString();
     if (! element.hasType (treeType) || name.isEmpty())
     {

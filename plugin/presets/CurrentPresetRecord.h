@@ -44,6 +44,10 @@ public:
     /** Moves with every set() that changed the record, so that a display can follow it. */
     uint32_t getChangeCount() const noexcept { return changes.load (std::memory_order_acquire); }
 
+    /** Moves with every restore(), which the processor calls for each state it takes, and only
+        for those: a loader that sees it stand still knows its state was refused. */
+    uint32_t getRestoreCount() const noexcept { return restores.load (std::memory_order_acquire); }
+
     /** The record as the state's element. */
     juce::ValueTree toTree() const;
 
@@ -56,6 +60,7 @@ private:
     mutable std::mutex lock;
     CurrentPreset current = CurrentPreset::fresh();
     std::atomic<uint32_t> changes { 0 };
+    std::atomic<uint32_t> restores { 0 };
 };
 
 } // namespace halvo

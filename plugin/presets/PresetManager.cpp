@@ -149,11 +149,19 @@ bool PresetManager::load (const juce::File& file)
         return false;
     }
 
-    // The file size limit keeps the decoded state far below the int range.
+    // The file size limit keeps the decoded state far below the int range. A processor that
+    // refuses the state (not one of its own, or hostile) changes nothing and says so only
+    // through its record, which it restores for every state it takes.
+    const auto restoresBefore = record != nullptr ? record->getRestoreCount() : 0;
     processor.setStateInformation (state.getData(), (int) state.getSize());
 
-    if (record != nullptr)
-        record->set ({ loaded.name, loaded.author, file });
+    if (record == nullptr)
+        return true;
+
+    if (record->getRestoreCount() == restoresBefore)
+        return false;
+
+    record->set ({ loaded.name, loaded.author, file });
     return true;
 }
 

@@ -77,7 +77,9 @@ public:
 
     /** Hands the preset's state to the processor and, when that worked, names it in the
         record. False, with the processor untouched, when the file is not a preset or its
-        state is not valid Base64 (the catalogue then forgets the file). */
+        state is not valid Base64 (the catalogue then forgets the file), and, with a record,
+        when the processor refused the state it holds (the record's restore count stands
+        still). */
     bool load (const juce::File& file);
 
     /** Rewrites the clicked preset's file with the new flag, keeping everything else. A

@@ -170,7 +170,7 @@ TEST (ProcessorStateLimits, APresetWhoseStateDeclaresAnEntityChangesNothing)
     const auto before = saveState (processor);
     const auto replacements = processor.getSoundReplacedCount();
 
-    PresetManager manager (processor, juce::File(), temp.folder);
+    PresetManager manager (processor, juce::File(), temp.folder, &processor.getCurrentPresetRecord());
     const auto write = [&temp] (const char* name, const juce::String& xml)
     {
         const auto file = temp.folder.getChildFile (juce::String (name) + presetfile::extension);
@@ -182,13 +182,14 @@ TEST (ProcessorStateLimits, APresetWhoseStateDeclaresAnEntityChangesNothing)
     for (const auto& file : { write ("Entity", "<!DOCTYPE x [<!ENTITY a \"&&a;\">]><HALVO_SYNTH_STATE note=\"&a;\"/>"),
                               write ("Doctype", "<!DOCTYPE HALVO_SYNTH_STATE><HALVO_SYNTH_STATE>" + cutoff + "</HALVO_SYNTH_STATE>") })
     {
-        manager.load (file);
+        // Refused, and said so: a browser or a step must not name a sound that never loaded.
+        EXPECT_FALSE (manager.load (file)) << file.getFileName();
         EXPECT_EQ (saveState (processor), before) << file.getFileName();
     }
     EXPECT_EQ (processor.getSoundReplacedCount(), replacements);
 
     // The control: the same preset without its declaration loads.
-    manager.load (write ("Plain", "<HALVO_SYNTH_STATE>" + cutoff + "</HALVO_SYNTH_STATE>"));
+    EXPECT_TRUE (manager.load (write ("Plain", "<HALVO_SYNTH_STATE>" + cutoff + "</HALVO_SYNTH_STATE>")));
     EXPECT_FLOAT_EQ (processor.getParameters().getRawParameterValue (ids::filter[0].cutoff)->load(), 100.0f);
 }
 
