@@ -622,10 +622,18 @@ void HalvoSynthAudioProcessor::publishPreviewSound (const juce::AudioBuffer<floa
     destination.sampleRate = sampleRate;
     previewRotation.publish();
 
+    previewedSoundCopy = std::make_shared<const juce::AudioBuffer<float>> (buffer);
+
     previewReadPosition.store (0);
     previewLength.store (destination.buffer.getNumSamples());
     previewSampleRate.store (sampleRate);
     capturedSoundCount.fetch_add (1);
+}
+
+std::shared_ptr<const juce::AudioBuffer<float>> HalvoSynthAudioProcessor::getPreviewedSoundCopy() const
+{
+    const std::lock_guard<std::mutex> lock (previewPublishLock);
+    return previewedSoundCopy;
 }
 
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)

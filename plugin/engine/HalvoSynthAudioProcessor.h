@@ -198,6 +198,10 @@ public:
     double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
     /** The newest previewed sound, as the message thread sees it. */
     const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return &getPreviewSlot (getCurrentPreviewSlot()); }
+    /** A copy of the newest previewed sound that never changes, for a display: a host restoring
+        states on its own thread refills the slots, but never this copy while it is held. Any
+        thread but the audio thread; null before the first sound. */
+    std::shared_ptr<const juce::AudioBuffer<float>> getPreviewedSoundCopy() const;
     /** Slot of the newest sound, and the sound a slot holds (message thread). */
     int getCurrentPreviewSlot() const noexcept { return previewRotation.lastPublishedSlot(); }
     const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSounds[(size_t) index].buffer; }
@@ -302,7 +306,8 @@ private:
         double sampleRate = 0.0;
     };
     std::array<PreviewSound, SlotRotation::numSlots> previewSounds;
-    std::mutex previewPublishLock;   // takes and drops on the message thread, restores on a host's
+    mutable std::mutex previewPublishLock;   // takes and drops on the message thread, restores on a host's
+    std::shared_ptr<const juce::AudioBuffer<float>> previewedSoundCopy;   // under previewPublishLock
     SlotRotation previewRotation;
     std::atomic<double> previewSampleRate { 0.0 };
     std::atomic<int> previewLength { 0 };

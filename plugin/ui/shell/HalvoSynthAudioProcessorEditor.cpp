@@ -128,13 +128,22 @@ void HalvoSynthAudioProcessorEditor::buildCapturePanel()
         readout.fromInputBus = session.currentInput() == CaptureSession::Input::inputBus;
         return readout;
     };
-    capturePanel->readCapturedSound = [this] { return processor.getPreviewedBuffer(); };
+    // The card copies what these hand it at once; the copies they point into stay unchanged for
+    // as long as the editor holds them, though a host may restore sounds on its own thread.
+    // The card copies what these hand it at once; the copies they point into stay unchanged for
+    // as long as the editor holds them, though a host may restore sounds on its own thread.
+    capturePanel->readCapturedSound = [this]
+    {
+        shownCapturedAudio = processor.getPreviewedSoundCopy();
+        return shownCapturedAudio.get();
+    };
     capturePanel->readCapturedCycle = [this] (int& length) -> const float*
     {
-        if (! processor.getCaptureEngine().hasData())
+        shownCapturedSound = processor.getCaptureEngine().getCurrentSound();
+        if (shownCapturedSound == nullptr)
             return nullptr;
-        length = Wavetable::cycleLength;
-        return processor.getCaptureEngine().getCurrentWavetable()->getLevel (0);
+        length = (int) shownCapturedSound->cycle.size();
+        return shownCapturedSound->cycle.data();
     };
     capturePanel->onCaptureButton = [this] { toggleCapture(); };
     capturePanel->onPreviewClicked = [this] { processor.togglePreview(); };

@@ -194,6 +194,9 @@ private:
     uint32_t presetRecordChangesSeen = 0;
     /** Opens the browser on a press of the preset name. */
     std::unique_ptr<juce::MouseListener> presetNamePress;
+    /** What the capture card was last handed to copy, held so that it cannot change meanwhile. */
+    std::shared_ptr<const juce::AudioBuffer<float>> shownCapturedAudio;
+    std::shared_ptr<const CaptureEngine::Sound> shownCapturedSound;
 
     EditorLayout layout;
 
