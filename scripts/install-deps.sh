@@ -37,7 +37,8 @@ packages=(
 # capture's pitch with aubio on recorded instruments and voices from Debian packages
 # (scripts/compare-capture-pitch.sh, tests/data/capture/reference/README.md); --profile for
 # repeatable instruction counts of the benchmarks under callgrind; --demo for make render-demo
-# (the MIDI tunes of the openttd-openmsx music set).
+# (the MIDI tunes of the openttd-openmsx music set); --screenshots for pictures of the running
+# standalone's window (xwd -root | convert xwd:- shot.png).
 for option in "$@"; do
   case "$option" in
     --fuzz)            packages+=(clang libclang-rt-14-dev) ;;
@@ -45,6 +46,7 @@ for option in "$@"; do
     --reference-audio) packages+=(aubio-tools sonic-pi-samples lmms-common alsa-utils supercollider-common) ;;
     --profile)         packages+=(valgrind) ;;
     --demo)            packages+=(openttd-openmsx) ;;
+    --screenshots)     packages+=(imagemagick) ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done
