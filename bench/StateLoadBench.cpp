@@ -9,6 +9,7 @@
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "engine/SavedStateFormat.h"
 #include "modulation/ModulationNames.h"
+#include "support/SavedStates.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +20,7 @@ namespace
 {
 
 using namespace halvo;
-
-juce::MemoryBlock wrapXml (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
+using halvo::test::wrapXml;
 
 std::vector<LfoPoint> drawing (int numPoints, int seed)
 {

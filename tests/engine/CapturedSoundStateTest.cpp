@@ -2,6 +2,7 @@
 #include "engine/SavedStateFormat.h"
 #include "parameters/ParameterIds.h"
 #include "support/ProcessorTestHelpers.h"
+#include "support/SavedStates.h"
 #include "support/SignalAnalysis.h"
 #include "support/TestNames.h"
 
@@ -14,22 +15,12 @@ namespace halvo
 {
 namespace
 {
+    using test::saveState;
+    using test::loadState;
     using test::setParameter;
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    juce::MemoryBlock saveState (HalvoSynthAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    void loadState (HalvoSynthAudioProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
 
     /** A second of a tone at the given pitch whose harmonics drift, so that every grain of it
         differs from its single cycle. */

@@ -1,5 +1,6 @@
 #include "engine/FactoryPresets.h"
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "support/SavedStates.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,9 @@ namespace halvo
 {
 namespace
 {
-    juce::MemoryBlock saveState (HalvoSynthAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    void loadState (HalvoSynthAudioProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
-    {
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
-
+    using test::saveState;
+    using test::loadState;
+    using test::documentOf;
     /** A saved state with its record element replaced by the given XML text (none for ""). */
     juce::MemoryBlock withRecord (HalvoSynthAudioProcessor& processor, const juce::String& recordXml)
     {

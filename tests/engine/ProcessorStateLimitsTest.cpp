@@ -3,6 +3,7 @@
 #include "parameters/ParameterIds.h"
 #include "presets/PresetManager.h"
 #include "support/ProcessorTestHelpers.h"
+#include "support/SavedStates.h"
 #include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,32 +14,10 @@ namespace halvo
 {
 namespace
 {
+    using test::saveState;
+    using test::loadState;
+    using test::wrapXml;
     using test::setParameter;
-
-    juce::MemoryBlock saveState (HalvoSynthAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    void loadState (HalvoSynthAudioProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    /** A state block around hand-written XML, wrapped the way the framework wraps ours. */
-    juce::MemoryBlock wrapXml (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.write ("VC2!", 4);
-        out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
 
     /** A jagged drawing of many points, unsorted, as no editor draws it. */
     std::vector<LfoPoint> jaggedDrawing (int numPoints)

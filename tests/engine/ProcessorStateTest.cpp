@@ -2,6 +2,7 @@
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "engine/SavedStateFormat.h"
 #include "support/ProcessorTestHelpers.h"
+#include "support/SavedStates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,39 +12,11 @@ namespace halvo
 {
 namespace
 {
+    using test::saveState;
+    using test::loadState;
+    using test::wrapXml;
+    using test::documentOf;
     using test::setParameter;
-
-    juce::MemoryBlock saveState (HalvoSynthAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    void loadState (HalvoSynthAudioProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    /** A state block around hand-written XML, wrapped the way the framework wraps ours. */
-    juce::MemoryBlock wrapXml (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.write ("VC2!", 4);
-        const auto utf8 = xmlText.toRawUTF8();
-        const auto length = (uint32_t) std::strlen (utf8);
-        out.writeInt ((int) length);
-        out.write (utf8, length);
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
-
-    std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
-    {
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
 
     float valueOf (HalvoSynthAudioProcessor& processor, const juce::String& id)
     {
