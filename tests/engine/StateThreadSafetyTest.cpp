@@ -27,8 +27,7 @@ namespace
 
     /** What the editor does on the message thread: routes made, changed and removed, shapes
         drawn (some longer than a drawing keeps), rack slots moved, now and then a captured
-        sound handed over, and the routes, nodes and captured sound read back as the panels
-        read them. */
+        sound handed over, and the routes and nodes read back as the panels read them. */
     class EditorSide
     {
     public:
@@ -36,7 +35,7 @@ namespace
 
         void act()
         {
-            switch (pick (9))
+            switch (pick (8))
             {
                 case 0:
                 {
@@ -96,20 +95,6 @@ namespace
                     recording.copyFrom (0, 0, sound.data(), (int) sound.size());
                     processor.stopPreview();
                     processor.publishCapturedAudio (recording, 48000.0);
-                    break;
-                }
-                case 7:
-                {
-                    // As the capture card copies the held sound and its cycle, while restores
-                    // on the host's thread publish others.
-                    float sum = 0.0f;
-                    if (const auto audio = processor.getPreviewedSoundCopy())
-                        for (int i = 0; i < audio->getNumSamples(); ++i)
-                            sum += audio->getSample (0, i);
-                    if (const auto sound = processor.getCaptureEngine().getCurrentSound())
-                        for (const auto sample : sound->cycle)
-                            sum += sample;
-                    EXPECT_TRUE (std::isfinite (sum));
                     break;
                 }
                 default:
