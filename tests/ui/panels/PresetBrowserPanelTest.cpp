@@ -27,7 +27,7 @@ namespace
         juce::File factory = temp.folder.getChildFile ("factory");
         juce::File user = temp.folder.getChildFile ("user");
         HalvoSynthAudioProcessor processor;
-        CurrentPresetRecord record;
+        CurrentPresetRecord& record = processor.getCurrentPresetRecord();   // the record a manager keeps is its processor's
         std::unique_ptr<PresetManager> manager;
         std::unique_ptr<PresetBrowserPanel> panel;
         std::unique_ptr<test::ShownOnDesktop> shown;
