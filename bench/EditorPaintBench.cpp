@@ -17,15 +17,15 @@ using namespace halvo;
 /** Fills the route list: every source in turn to every destination that has a knob. */
 void makeFullRouteList (HalvoSynthAudioProcessor& processor)
 {
-    std::vector<const char*> knobs;
+    std::vector<juce::String> knobs;
     for (const auto& destination : modDestTable())
-        if (juce::String (destination.parameterId).isNotEmpty())
+        if (destination.parameterId.isNotEmpty())
             knobs.push_back (destination.parameterId);
 
-    for (size_t i = 0; processor.getModRoutes().size() < 24; ++i)
+    for (size_t i = 0; processor.getModRoutes().size() < (size_t) maxModulationRoutes; ++i)
         processor.createRouteFromDrop (modSourceTable()[i % modSourceTable().size()].key, knobs[i % knobs.size()]);
 
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < maxModulationRoutes; ++i)
         processor.setRouteDepth (i, (float) (i % 9) / 4.0f - 1.0f);
 }
 

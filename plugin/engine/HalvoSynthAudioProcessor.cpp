@@ -58,6 +58,11 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
                       parameters.getRawParameterValue (ids::arpRate),    parameters.getRawParameterValue (ids::arpOctaves),
                       parameters.getRawParameterValue (ids::arpGate),    parameters.getRawParameterValue (ids::arpHold) },
       effects (parameters),
+      modulationRanges ([this] (const juce::String& id) -> const juce::NormalisableRange<float>*
+                        {
+                            auto* parameter = parameters.getParameter (id);
+                            return parameter != nullptr ? &parameter->getNormalisableRange() : nullptr;
+                        }),
       captureSession (captureEngine, audioInputCapture, inputBusRecorder, makeCaptureHooks())
 {
     sharedState.wavetableBank = &wavetables.bank;
@@ -373,7 +378,9 @@ void HalvoSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     processFixedEffects (buffer, numSamples);
     processEffectsRack (buffer, numSamples);
 
-    output::applyMasterGain (buffer, numSamples, raw::valueOr (masterGainDb, 0.0f));
+    output::applyMasterGain (buffer, numSamples,
+                             effectModulation.masterGainDb (raw::valueOr (masterGainDb, 0.0f),
+                                                            globalModulation.getGlobalMatrix(), modulationRanges));
     output::applySoftClip (buffer, numSamples);
     outputPeak.store (output::peakOf (buffer, numSamples), std::memory_order_relaxed);
 }
@@ -494,7 +501,12 @@ void HalvoSynthAudioProcessor::updateVoiceCount()
 void HalvoSynthAudioProcessor::createVoices()
 {
     for (int i = 0; i < maxVoices; ++i)
-        synth.addVoice (new SynthVoice (sharedState));
+    {
+        auto* voice = new SynthVoice (sharedState);
+        voice->setModulationRanges (&modulationRanges);
+        voice->seedNoise (i + 1);
+        synth.addVoice (voice);
+    }
 
     synth.setVoiceLimit (maxVoices);
 }
@@ -673,6 +685,7 @@ void HalvoSynthAudioProcessor::togglePreview() noexcept
 
 void HalvoSynthAudioProcessor::processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
+    effectModulation.applyTo (effects, globalModulation.getGlobalMatrix());
     effects.processFixedEffects (buffer, numSamples);
 }
 

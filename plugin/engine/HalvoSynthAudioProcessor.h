@@ -8,10 +8,12 @@
 #include "capture/InputBusRecorder.h"
 #include "engine/Arpeggiator.h"
 #include "engine/EditorMidiQueue.h"
+#include "engine/EffectModulation.h"
 #include "engine/MidiTransforms.h"
 #include "engine/SharedStateRefresher.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
+#include "modulation/ModulationRanges.h"
 #include "presets/CurrentPresetRecord.h"
 #include "presets/PresetCatalogue.h"
 #include "util/SlotRotation.h"
@@ -267,6 +269,8 @@ private:
     ArpeggiatorParameters arpParameters;
     Arpeggiator arpeggiator;
     EffectsSection effects;
+    ModulationRanges modulationRanges;
+    EffectModulation effectModulation;
 
     juce::MidiKeyboardState keyboardState;
     juce::MidiBuffer keyboardMidi;

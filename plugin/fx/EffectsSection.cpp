@@ -1,6 +1,7 @@
 #include "fx/EffectsSection.h"
 
 #include "parameters/ParameterIds.h"
+#include "parameters/ParameterTravel.h"
 #include "parameters/RawParameterReading.h"
 
 #include <algorithm>
@@ -20,34 +21,105 @@ namespace
     }
 } // namespace
 
-EffectsSection::FixedParameters EffectsSection::bindFixed (juce::AudioProcessorValueTreeState& p)
+namespace
 {
-    return { p.getRawParameterValue (ids::fxDriveAmt), p.getRawParameterValue (ids::fxDriveMix),
-             p.getRawParameterValue (ids::fxDelayTime), p.getRawParameterValue (ids::fxDelayFeedback),
-             p.getRawParameterValue (ids::fxDelayMix) };
+    constexpr std::array<const char*, 5> fixedKnobIds { ids::fxDriveAmt, ids::fxDriveMix, ids::fxDelayTime,
+                                                        ids::fxDelayFeedback, ids::fxDelayMix };
+    constexpr int numFixedKnobs = (int) fixedKnobIds.size();
+
+    /** Where each rack knob's value goes in a slot record. */
+    struct RackField
+    {
+        const char* id;
+        float FxSlotParams::* field;
+    };
+
+    constexpr RackField rackFields[] {
+        { ids::rackEqLow, &FxSlotParams::eqLowGainDb },          { ids::rackEqBellFreq, &FxSlotParams::eqBellFrequency },
+        { ids::rackEqBell, &FxSlotParams::eqBellGainDb },        { ids::rackEqHigh, &FxSlotParams::eqHighGainDb },
+        { ids::rackCompThresh, &FxSlotParams::compThresholdDb }, { ids::rackCompRatio, &FxSlotParams::compRatio },
+        { ids::rackCompAttack, &FxSlotParams::compAttackMs },    { ids::rackCompRelease, &FxSlotParams::compReleaseMs },
+        { ids::rackCompMakeup, &FxSlotParams::compMakeupDb },    { ids::rackDistDrive, &FxSlotParams::distDrive },
+        { ids::rackDistMix, &FxSlotParams::distMix },            { ids::rackSatDrive, &FxSlotParams::satDrive },
+        { ids::rackSatMix, &FxSlotParams::satMix },              { ids::rackChorDepth, &FxSlotParams::chorusDepthMs },
+        { ids::rackChorRate, &FxSlotParams::chorusRateHz },      { ids::rackChorFb, &FxSlotParams::chorusFeedback },
+        { ids::rackChorMix, &FxSlotParams::chorusMix },          { ids::rackDelayTime, &FxSlotParams::delayTimeMs },
+        { ids::rackDelayFb, &FxSlotParams::delayFeedback },      { ids::rackDelayMix, &FxSlotParams::delayMix },
+        { ids::rackRevSize, &FxSlotParams::reverbSize },         { ids::rackRevDamp, &FxSlotParams::reverbDamping },
+        { ids::rackRevWidth, &FxSlotParams::reverbWidth },       { ids::rackRevMix, &FxSlotParams::reverbMix },
+    };
+
+    static_assert (std::size (rackFields) == ids::rackKnobs.size(), "every rack knob fills one setting");
+    static_assert (EffectsSection::numKnobs == numFixedKnobs + (int) ids::rackKnobs.size());
+
+    float FxSlotParams::* rackFieldOf (const char* id) noexcept
+    {
+        for (const auto& entry : rackFields)
+            if (juce::String (entry.id) == id)
+                return entry.field;
+
+        jassertfalse; // a rack knob without a setting
+        return nullptr;
+    }
+} // namespace
+
+const char* EffectsSection::knobId (int k) noexcept
+{
+    return k < numFixedKnobs ? fixedKnobIds[(size_t) k] : ids::rackKnobs[(size_t) (k - numFixedKnobs)].id;
 }
 
-EffectsSection::RackParameters EffectsSection::bindRack (juce::AudioProcessorValueTreeState& p)
+void EffectsSection::bindKnobs (juce::AudioProcessorValueTreeState& p)
 {
+    std::array<float*, numFixedKnobs> fixedTargets { &fixedSettings.driveAmount, &fixedSettings.driveMix,
+                                                     &fixedSettings.delayTime, &fixedSettings.delayFeedback,
+                                                     &fixedSettings.delayMix };
+
+    for (int k = 0; k < numKnobs; ++k)
+    {
+        auto& knob = knobs[(size_t) k];
+        const juce::String id (knobId (k));
+        knob.value = p.getRawParameterValue (id);
+        if (auto* parameter = p.getParameter (id))
+            knob.range = &parameter->getNormalisableRange();
+
+        if (k < numFixedKnobs)
+            knob.setting = fixedTargets[(size_t) k];
+        else if (auto field = rackFieldOf (knobId (k)))
+            knob.setting = &(latestSettings.*field);
+    }
+
     const auto raw = [&p] (const char* id) -> Raw { return p.getRawParameterValue (id); };
 
     // The switches in FxSlot order.
-    return { { raw (ids::rackEqOn), raw (ids::rackCompOn), raw (ids::rackDistOn), raw (ids::rackSatOn),
-               raw (ids::rackChorOn), raw (ids::rackDelayOn), raw (ids::rackRevOn) },
-             raw (ids::rackEqLow), raw (ids::rackEqBellFreq), raw (ids::rackEqBell), raw (ids::rackEqHigh),
-             raw (ids::rackCompThresh), raw (ids::rackCompRatio), raw (ids::rackCompAttack), raw (ids::rackCompRelease), raw (ids::rackCompMakeup),
-             raw (ids::rackDistMode), raw (ids::rackDistDrive), raw (ids::rackDistMix),
-             raw (ids::rackSatDrive), raw (ids::rackSatMix),
-             raw (ids::rackChorDepth), raw (ids::rackChorRate), raw (ids::rackChorFb), raw (ids::rackChorMix),
-             raw (ids::rackDelayTime), raw (ids::rackDelayFb), raw (ids::rackDelayMix),
-             raw (ids::rackRevSize), raw (ids::rackRevDamp), raw (ids::rackRevWidth), raw (ids::rackRevMix) };
+    switches = { raw (ids::rackEqOn), raw (ids::rackCompOn), raw (ids::rackDistOn), raw (ids::rackSatOn),
+                 raw (ids::rackChorOn), raw (ids::rackDelayOn), raw (ids::rackRevOn) };
+    distMode = raw (ids::rackDistMode);
 }
 
 EffectsSection::EffectsSection (juce::AudioProcessorValueTreeState& parameters)
-    : fixedParameters (bindFixed (parameters)),
-      rackParameters (bindRack (parameters)),
-      packedOrder (pack (FxRack::defaultOrder))
+    : packedOrder (pack (FxRack::defaultOrder))
 {
+    bindKnobs (parameters);
+}
+
+bool EffectsSection::readKnobs (int first, int count) noexcept
+{
+    bool complete = true;
+
+    for (int k = first; k < first + count; ++k)
+    {
+        const auto& knob = knobs[(size_t) k];
+        if (knob.value == nullptr || knob.setting == nullptr)
+        {
+            complete = false;
+            continue;
+        }
+
+        const float value = knob.value->load (std::memory_order_relaxed);
+        *knob.setting = knob.range != nullptr ? moveAlongRange (*knob.range, value, knobTravel[(size_t) k]) : value;
+    }
+
+    return complete;
 }
 
 void EffectsSection::prepare (double newSampleRate)
@@ -59,60 +131,22 @@ void EffectsSection::prepare (double newSampleRate)
 
 void EffectsSection::processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const auto& p = fixedParameters;
+    if (! readKnobs (0, numFixedKnobs))
+        return;
 
-    if (p.driveAmount != nullptr && p.driveMix != nullptr)
-    {
-        fixedDrive.setParameters (p.driveAmount->load (std::memory_order_relaxed), p.driveMix->load (std::memory_order_relaxed));
-        fixedDrive.process (buffer, numSamples);
-    }
+    const auto& f = fixedSettings;
+    fixedDrive.setParameters (f.driveAmount, f.driveMix);
+    fixedDrive.process (buffer, numSamples);
 
-    if (p.delayTime != nullptr && p.delayFeedback != nullptr && p.delayMix != nullptr)
-    {
-        fixedDelay.setParameters (p.delayTime->load (std::memory_order_relaxed),
-                                  p.delayFeedback->load (std::memory_order_relaxed),
-                                  p.delayMix->load (std::memory_order_relaxed));
-        if (fixedDelay.isAudible())
-            fixedDelay.processBlock (buffer, numSamples);
-    }
+    fixedDelay.setParameters (f.delayTime, f.delayFeedback, f.delayMix);
+    if (fixedDelay.isAudible())
+        fixedDelay.processBlock (buffer, numSamples);
 }
 
 void EffectsSection::readSlotParams() noexcept
 {
-    const auto& p = rackParameters;
-    auto& s = latestSettings;
-
-    raw::read (p.eqLow, s.eqLowGainDb);
-    raw::read (p.eqBellFreq, s.eqBellFrequency);
-    raw::read (p.eqBell, s.eqBellGainDb);
-    raw::read (p.eqHigh, s.eqHighGainDb);
-
-    raw::read (p.compThresh, s.compThresholdDb);
-    raw::read (p.compRatio, s.compRatio);
-    raw::read (p.compAttack, s.compAttackMs);
-    raw::read (p.compRelease, s.compReleaseMs);
-    raw::read (p.compMakeup, s.compMakeupDb);
-
-    raw::readTruncated (p.distMode, s.distMode);
-    raw::read (p.distDrive, s.distDrive);
-    raw::read (p.distMix, s.distMix);
-
-    raw::read (p.satDrive, s.satDrive);
-    raw::read (p.satMix, s.satMix);
-
-    raw::read (p.chorDepth, s.chorusDepthMs);
-    raw::read (p.chorRate, s.chorusRateHz);
-    raw::read (p.chorFb, s.chorusFeedback);
-    raw::read (p.chorMix, s.chorusMix);
-
-    raw::read (p.delayTime, s.delayTimeMs);
-    raw::read (p.delayFb, s.delayFeedback);
-    raw::read (p.delayMix, s.delayMix);
-
-    raw::read (p.revSize, s.reverbSize);
-    raw::read (p.revDamp, s.reverbDamping);
-    raw::read (p.revWidth, s.reverbWidth);
-    raw::read (p.revMix, s.reverbMix);
+    readKnobs (numFixedKnobs, numKnobs - numFixedKnobs);
+    raw::readTruncated (distMode, latestSettings.distMode);
 
     for (int slot = 0; slot < numFxSlots; ++slot)
     {
@@ -120,7 +154,7 @@ void EffectsSection::readSlotParams() noexcept
         const bool wasEnabled = record.enabled;
         record = latestSettings;
         record.enabled = wasEnabled;
-        raw::readSwitch (p.switches[(size_t) slot], record.enabled);
+        raw::readSwitch (switches[(size_t) slot], record.enabled);
     }
 }
 

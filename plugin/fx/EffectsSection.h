@@ -3,6 +3,7 @@
 #include "fx/FxRack.h"
 #include "fx/Saturation.h"
 #include "fx/StereoDelay.h"
+#include "parameters/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,6 +28,18 @@ public:
     using Order = FxRack::Order;
 
     explicit EffectsSection (juce::AudioProcessorValueTreeState& parameters);
+
+    /** The continuous knobs of the fixed effects and the rack, in the order setKnobTravel
+        takes their offsets: the fixed drive and delay, then ids::rackKnobs. */
+    static constexpr int numKnobs = 5 + (int) ids::rackKnobs.size();
+    using KnobTravel = std::array<float, numKnobs>;
+
+    /** The parameter ID of knob k. */
+    static const char* knobId (int k) noexcept;
+
+    /** How far modulation moves each knob from its value this block, in knob travel (0.25 is
+        a quarter turn); applied by the next process calls. Audio thread. */
+    void setKnobTravel (const KnobTravel& travel) noexcept { knobTravel = travel; }
 
     /** Sizes and clears every delay line and filter state; a rate of 0 or below (or not a
         number) is taken as 44.1 kHz. Allocates: message thread only, never while a process
@@ -59,25 +72,26 @@ public:
 private:
     using Raw = const std::atomic<float>*;
 
-    struct FixedParameters
+    /** The fixed effects' settings, as their knobs and their modulation give them. */
+    struct FixedSettings
     {
-        Raw driveAmount, driveMix, delayTime, delayFeedback, delayMix;
+        float driveAmount = 2.0f, driveMix = 0.0f;
+        float delayTime = 350.0f, delayFeedback = 0.35f, delayMix = 0.0f;
     };
 
-    struct RackParameters
+    /** A continuous knob: its raw value, its range, and the setting it fills. */
+    struct Knob
     {
-        std::array<Raw, numFxSlots> switches;
-        Raw eqLow, eqBellFreq, eqBell, eqHigh;
-        Raw compThresh, compRatio, compAttack, compRelease, compMakeup;
-        Raw distMode, distDrive, distMix;
-        Raw satDrive, satMix;
-        Raw chorDepth, chorRate, chorFb, chorMix;
-        Raw delayTime, delayFb, delayMix;
-        Raw revSize, revDamp, revWidth, revMix;
+        Raw value = nullptr;
+        const juce::NormalisableRange<float>* range = nullptr;
+        float* setting = nullptr;
     };
 
-    static FixedParameters bindFixed (juce::AudioProcessorValueTreeState&);
-    static RackParameters bindRack (juce::AudioProcessorValueTreeState&);
+    void bindKnobs (juce::AudioProcessorValueTreeState&);
+
+    /** Reads the knobs in `knobs`, each moved by its travel, into their settings. Returns
+        false when any of them is missing. */
+    bool readKnobs (int first, int count) noexcept;
 
     /** Fills the rack's seven records from the parameters. */
     void readSlotParams() noexcept;
@@ -85,8 +99,11 @@ private:
     static uint32_t pack (const Order& order) noexcept;
     static Order unpack (uint32_t packed) noexcept;
 
-    const FixedParameters fixedParameters;
-    const RackParameters rackParameters;
+    std::array<Raw, numFxSlots> switches {};
+    Raw distMode = nullptr;
+    std::array<Knob, numKnobs> knobs {};
+    KnobTravel knobTravel {};
+    FixedSettings fixedSettings;
 
     double sampleRate = 44100.0;
     Saturation fixedDrive;

@@ -8,12 +8,13 @@ namespace halvo
 
 GlobalModulation::GlobalModulation()
 {
-    // Only LFOs and macros can reach the LFO destinations; every other slot stays empty.
+    // Only the global sources, the LFOs and macros, can reach the global destinations; every
+    // other slot stays empty.
     for (int n = 1; n <= numLfos; ++n)
-        lfoMatrix.setSource ((ModulationSourceId) lfoSourceSlot (n), &lfos[(size_t) n - 1]);
+        globalMatrix.setSource (modsource::lfo (n), &lfos[(size_t) n - 1]);
 
     for (int n = 1; n <= numMacros; ++n)
-        lfoMatrix.setSource ((ModulationSourceId) macroSourceSlot (n), &macros[(size_t) n - 1]);
+        globalMatrix.setSource (modsource::macro (n), &macros[(size_t) n - 1]);
 
     audioSnapshot.version = -1;
     const std::lock_guard<std::mutex> lock (routeLock);
@@ -73,7 +74,7 @@ void GlobalModulation::processBlock (const ModulationBlockSettings& settings, in
         lfos[i].setShape (settings.lfos[i].shape);
 
     pickUpRoutes();
-    lfoMatrix.evaluate();
+    globalMatrix.evaluate();
     applyLfoSelfModulation (settings);
     handOffCustomTables();
 
@@ -92,39 +93,42 @@ void GlobalModulation::pickUpRoutes() noexcept
         audioSnapshot.version = (int32_t) publishedRoutes.readVersion();
     }
 
-    if (audioSnapshot.version == lfoMatrixVersion)
+    if (audioSnapshot.version == globalMatrixVersion)
         return;
 
-    // This matrix carries only the routes into the LFOs; the voices apply the rest.
-    lfoMatrix.truncateRoutes (0);
-    lfoMatrix.clearSums();
+    // This matrix carries only the routes into global destinations; the voices apply the rest.
+    globalMatrix.truncateRoutes (0);
+    globalMatrix.clearSums();
     for (int i = 0; i < audioSnapshot.count && i < RouteSnapshot::maxRoutes; ++i)
     {
         const auto& route = audioSnapshot.routes[(size_t) i];
-        if ((int) route.destination >= firstLfoDestination && (int) route.destination < numModulationDestinations)
-            lfoMatrix.addRoute (route.source, route.destination, route.depth, route.enabled);
+        if ((int) route.destination < numModulationDestinations
+            && moddest::scopeOf (route.destination) == ModulationScope::global)
+            globalMatrix.addRoute (route.source, route.destination, route.depth, route.enabled);
     }
 
-    lfoMatrixVersion = audioSnapshot.version;
+    globalMatrixVersion = audioSnapshot.version;
 }
 
 void GlobalModulation::applyLfoSelfModulation (const ModulationBlockSettings& settings) noexcept
 {
     // The sums come from the LFOs' values of the previous block: they advance only after this.
-    for (int n = 1; n <= numLfos; ++n)
-    {
-        auto& lfo = lfos[(size_t) n - 1];
-        const auto& base = settings.lfos[(size_t) n - 1];
+    using moddest::LfoField;
 
-        float rate = base.rate * std::exp2 (4.0f * lfoMatrix.getSum (lfoRateDestination (n)));
+    for (int i = 0; i < numLfos; ++i)
+    {
+        auto& lfo = lfos[(size_t) i];
+        const auto& base = settings.lfos[(size_t) i];
+
+        float rate = base.rate * std::exp2 (4.0f * globalMatrix.getSum (moddest::lfo (i, LfoField::rate)));
         if (! std::isfinite (rate))
             rate = base.rate;
         lfo.setRate (rate);
 
-        const float offset = base.phaseOffset + lfoMatrix.getSum (lfoPhaseDestination (n));
+        const float offset = base.phaseOffset + globalMatrix.getSum (moddest::lfo (i, LfoField::phase));
         lfo.setPhaseOffset (offset - std::floor (offset));
 
-        lfo.setAmount (1.0f + lfoMatrix.getSum (lfoAmountDestination (n)));
+        lfo.setAmount (1.0f + globalMatrix.getSum (moddest::lfo (i, LfoField::amount)));
     }
 }
 

@@ -20,7 +20,8 @@ namespace halvo
 
 /** The processor's global modulation: the ten LFOs, the eight macros, the user's route list
     with its published snapshot, the drawn LFO shapes, and the matrix that lets LFOs and macros
-    modulate the LFOs' rate, amount and phase.
+    modulate every global destination: the LFOs' rate, amount and phase, the effects and the
+    master gain.
 
     The message thread edits the routes and the drawn shapes and publishes them, and a host may
     save or restore them from a thread of its own at the same time: the route list is only
@@ -52,7 +53,10 @@ public:
     /** The user's routes as the audio thread applies them this block. */
     const RouteSnapshot& getRouteSnapshot() const noexcept { return audioSnapshot; }
 
-    const ModulationMatrix& getLfoMatrix() const noexcept { return lfoMatrix; }
+    /** The sums of the global destinations this block. The LFOs' own destinations use the
+        LFOs' values of the previous block; the effects and the master gain, which run after
+        the voices, read the sums of this one. */
+    const ModulationMatrix& getGlobalMatrix() const noexcept { return globalMatrix; }
 
     //==============================================================================
     // Message thread, and a host's thread saving or restoring the state.
@@ -90,8 +94,8 @@ private:
     TripleBuffer<RouteSnapshot> publishedRoutes;
     RouteSnapshot audioSnapshot;
 
-    ModulationMatrix lfoMatrix;
-    int lfoMatrixVersion = -1;
+    ModulationMatrix globalMatrix;
+    int globalMatrixVersion = -1;
 
     LfoCustomShapes customShapes;
     std::array<std::atomic<float>, numLfos> phaseReadout {};

@@ -37,7 +37,7 @@ bool ModRouteList::createFromDrop (const juce::String& sourceKey, const juce::St
     const auto* destination = findDestByApvtsId (parameterId);
     const auto* source = findSourceByName (sourceKey);
 
-    if (destination == nullptr || source == nullptr)
+    if (destination == nullptr || source == nullptr || ! canModulate (*source, *destination))
         return false;
 
     for (auto& route : routes)

@@ -29,7 +29,7 @@ struct UserModRoute
 class ModRouteList
 {
 public:
-    static constexpr int maxRoutes = 24;
+    static constexpr int maxRoutes = maxModulationRoutes;
 
     const std::vector<UserModRoute>& getRoutes() const noexcept { return routes; }
     int size() const noexcept { return (int) routes.size(); }
@@ -41,7 +41,8 @@ public:
     /** A source chip dropped on the knob of parameterId. An existing route between the two is
         re-armed (enabled, depth 0.5) rather than duplicated; otherwise a new one is appended
         unless the list is full. Returns false when nothing changed: an unknown source or knob,
-        or a full list. */
+        a source with one value per note on a knob that acts on the whole instrument
+        (canModulate), or a full list. */
     bool createFromDrop (const juce::String& sourceKey, const juce::String& parameterId);
 
     /** The drag on a knob's modulation ring: sets the depth of the last route to the knob's

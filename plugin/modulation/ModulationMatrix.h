@@ -15,7 +15,8 @@ namespace halvo
 class ModulationMatrix
 {
 public:
-    static constexpr int maxRoutes = 32;
+    /** The fixed routes a voice starts with, then every route the user may make. */
+    static constexpr int maxRoutes = numFixedDepths + maxModulationRoutes;
 
     ModulationMatrix() { routes.reserve ((size_t) maxRoutes); }
 
@@ -27,7 +28,7 @@ public:
 
     const ModulationSource* getSource (ModulationSourceId id) const noexcept { return sources[(size_t) id]; }
 
-    /** Appends a route unless the matrix already holds 32; the list never grows past its
+    /** Appends a route unless the matrix is full; the list never grows past its
         reserved room, so adding never allocates. */
     void addRoute (ModulationSourceId source, ModulationDestination destination, float depth, bool enabled) noexcept;
 

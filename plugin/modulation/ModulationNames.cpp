@@ -7,146 +7,160 @@ namespace halvo
 
 namespace
 {
+    juce::String oscLetter (int i) { return juce::String::charToString ((juce::juce_wchar) ('A' + i)); }
 
-constexpr std::array<ModSourceInfo, numModulationSources> sourceTable {{
-    { 0, "LFO1", "LFO 1", true },
-    { 1, "LFO2", "LFO 2", true },
-    { 2, "ENV1", "ENV 1", false },
-    { 3, "VEL", "VELO", false },
-    { 4, "BEND", "BEND", true },
-    { 5, "CAPAMP", "CAP AMP", false },
-    { 6, "LFO3", "LFO 3", true },
-    { 7, "LFO4", "LFO 4", true },
-    { 8, "LFO5", "LFO 5", true },
-    { 9, "LFO6", "LFO 6", true },
-    { 10, "LFO7", "LFO 7", true },
-    { 11, "LFO8", "LFO 8", true },
-    { 12, "LFO9", "LFO 9", true },
-    { 13, "LFO10", "LFO 10", true },
-    { 14, "ENV2", "ENV 2", false },
-    { 15, "ENV3", "ENV 3", false },
-    { 16, "ENV4", "ENV 4", false },
-    { 17, "MAC1", "MACRO 1", false },
-    { 18, "MAC2", "MACRO 2", false },
-    { 19, "MAC3", "MACRO 3", false },
-    { 20, "MAC4", "MACRO 4", false },
-    { 21, "MAC5", "MACRO 5", false },
-    { 22, "MAC6", "MACRO 6", false },
-    { 23, "MAC7", "MACRO 7", false },
-    { 24, "MAC8", "MACRO 8", false },
-    { 25, "NOTE", "NOTE", false },
-}};
+    std::array<ModSourceInfo, numModulationSources> buildSources()
+    {
+        using modsource::Single;
+        std::array<ModSourceInfo, numModulationSources> table {};
 
-// PAN, WT_POS and the LFO amounts have no knob, hence no parameter ID: they can be routed to
-// from the state but never by dropping a source onto the panel.
-constexpr std::array<ModDestInfo, numModulationDestinations> destTable {{
-    { 0, "OSCA_PITCH", "OSC A Pitch", ids::osc[0].fineTune },
-    { 1, "OSCB_PITCH", "OSC B Pitch", ids::osc[1].fineTune },
-    { 2, "F1_CUTOFF", "Filter 1 Cutoff", ids::filter[0].cutoff },
-    { 3, "OSCA_LEVEL", "OSC A Level", ids::osc[0].level },
-    { 4, "OSCB_LEVEL", "OSC B Level", ids::osc[1].level },
-    { 5, "SUB_LEVEL", "Sub Level", ids::subOscLevel },
-    { 6, "PAN", "Pan", "" },
-    { 7, "WT_POS", "WT Position", "" },
-    { 8, "OSCC_PITCH", "OSC C Pitch", ids::osc[2].fineTune },
-    { 9, "OSCC_LEVEL", "OSC C Level", ids::osc[2].level },
-    { 10, "NOISE_LEVEL", "Noise Level", ids::noiseLevel },
-    { 11, "OSCA_WTPOS", "OSC A WT Pos", ids::osc[0].wtPos },
-    { 12, "OSCB_WTPOS", "OSC B WT Pos", ids::osc[1].wtPos },
-    { 13, "OSCC_WTPOS", "OSC C WT Pos", ids::osc[2].wtPos },
-    { 14, "F2_CUTOFF", "Filter 2 Cutoff", ids::filter[1].cutoff },
-    { 15, "F1_RES", "Filter 1 Res", ids::filter[0].resonance },
-    { 16, "F1_DRIVE", "Filter 1 Drive", ids::filter[0].drive },
-    { 17, "F2_RES", "Filter 2 Res", ids::filter[1].resonance },
-    { 18, "F2_DRIVE", "Filter 2 Drive", ids::filter[1].drive },
-    { 19, "LFO1_RATE", "LFO 1 Rate", ids::lfo[0].rate },
-    { 20, "LFO1_AMT", "LFO 1 Amount", "" },
-    { 21, "LFO1_PHASE", "LFO 1 Phase", ids::lfo[0].phase },
-    { 22, "LFO2_RATE", "LFO 2 Rate", ids::lfo[1].rate },
-    { 23, "LFO2_AMT", "LFO 2 Amount", "" },
-    { 24, "LFO2_PHASE", "LFO 2 Phase", ids::lfo[1].phase },
-    { 25, "LFO3_RATE", "LFO 3 Rate", ids::lfo[2].rate },
-    { 26, "LFO3_AMT", "LFO 3 Amount", "" },
-    { 27, "LFO3_PHASE", "LFO 3 Phase", ids::lfo[2].phase },
-    { 28, "LFO4_RATE", "LFO 4 Rate", ids::lfo[3].rate },
-    { 29, "LFO4_AMT", "LFO 4 Amount", "" },
-    { 30, "LFO4_PHASE", "LFO 4 Phase", ids::lfo[3].phase },
-    { 31, "LFO5_RATE", "LFO 5 Rate", ids::lfo[4].rate },
-    { 32, "LFO5_AMT", "LFO 5 Amount", "" },
-    { 33, "LFO5_PHASE", "LFO 5 Phase", ids::lfo[4].phase },
-    { 34, "LFO6_RATE", "LFO 6 Rate", ids::lfo[5].rate },
-    { 35, "LFO6_AMT", "LFO 6 Amount", "" },
-    { 36, "LFO6_PHASE", "LFO 6 Phase", ids::lfo[5].phase },
-    { 37, "LFO7_RATE", "LFO 7 Rate", ids::lfo[6].rate },
-    { 38, "LFO7_AMT", "LFO 7 Amount", "" },
-    { 39, "LFO7_PHASE", "LFO 7 Phase", ids::lfo[6].phase },
-    { 40, "LFO8_RATE", "LFO 8 Rate", ids::lfo[7].rate },
-    { 41, "LFO8_AMT", "LFO 8 Amount", "" },
-    { 42, "LFO8_PHASE", "LFO 8 Phase", ids::lfo[7].phase },
-    { 43, "LFO9_RATE", "LFO 9 Rate", ids::lfo[8].rate },
-    { 44, "LFO9_AMT", "LFO 9 Amount", "" },
-    { 45, "LFO9_PHASE", "LFO 9 Phase", ids::lfo[8].phase },
-    { 46, "LFO10_RATE", "LFO 10 Rate", ids::lfo[9].rate },
-    { 47, "LFO10_AMT", "LFO 10 Amount", "" },
-    { 48, "LFO10_PHASE", "LFO 10 Phase", ids::lfo[9].phase },}};
+        const auto put = [&table] (ModulationSourceId id, juce::String key, juce::String label, bool bipolar, ModulationScope scope)
+        {
+            table[(size_t) id] = { (int) id, std::move (key), std::move (label), bipolar, scope };
+        };
 
-// The tables are indexed by id everywhere (the matrices, the menus), so a misplaced row would
-// silently route to the wrong target.
-constexpr bool idsMatchPositions()
-{
-    for (size_t i = 0; i < sourceTable.size(); ++i)
-        if (sourceTable[i].id != (int) i)
-            return false;
+        for (int n = 1; n <= numLfos; ++n)
+            put (modsource::lfo (n), "LFO" + juce::String (n), "LFO " + juce::String (n), true, ModulationScope::global);
+        for (int n = 1; n <= numEnvelopes; ++n)
+            put (modsource::envelope (n), "ENV" + juce::String (n), "ENV " + juce::String (n), false, ModulationScope::voice);
+        for (int n = 1; n <= numMacros; ++n)
+            put (modsource::macro (n), "MAC" + juce::String (n), "MACRO " + juce::String (n), false, ModulationScope::global);
 
-    for (size_t i = 0; i < destTable.size(); ++i)
-        if (destTable[i].id != (int) i)
-            return false;
+        put (modsource::velocity, "VEL", "VELO", false, ModulationScope::voice);
+        put (modsource::bend, "BEND", "BEND", true, ModulationScope::voice);
+        put (modsource::captureAmplitude, "CAPAMP", "CAP AMP", false, ModulationScope::voice);
+        put (modsource::note, "NOTE", "NOTE", false, ModulationScope::voice);
+        return table;
+    }
 
-    return true;
-}
+    std::array<ModDestInfo, numModulationDestinations> buildDestinations()
+    {
+        using namespace moddest;
+        std::array<ModDestInfo, numModulationDestinations> table {};
 
-static_assert (idsMatchPositions());
+        const auto put = [&table] (ModulationDestination id, juce::String key, juce::String label, const char* parameterId)
+        {
+            table[(size_t) id] = { (int) id, std::move (key), std::move (label), parameterId != nullptr ? parameterId : "",
+                                   scopeOf (id) };
+        };
 
+        // The first forty-nine keys ("OSCA_PITCH", "F1_RES", "LFO3_AMT", ...) are what states
+        // have always stored; the others are their parameter's ID.
+        for (int i = 0; i < numOscillators; ++i)
+        {
+            const auto& id = ids::osc[(size_t) i];
+            const auto letter = oscLetter (i);
+            put (osc (i, OscField::pitch), "OSC" + letter + "_PITCH", "OSC " + letter + " Pitch", id.fineTune);
+            put (osc (i, OscField::level), "OSC" + letter + "_LEVEL", "OSC " + letter + " Level", id.level);
+            put (osc (i, OscField::tablePosition), "OSC" + letter + "_WTPOS", "OSC " + letter + " WT Pos", id.wtPos);
+            put (osc (i, OscField::warp), id.warpAmt, "OSC " + letter + " Warp", id.warpAmt);
+        }
+
+        for (int i = 0; i < numFilters; ++i)
+        {
+            const auto& id = ids::filter[(size_t) i];
+            const auto n = juce::String (i + 1);
+            put (filter (i, FilterField::cutoff), "F" + n + "_CUTOFF", "Filter " + n + " Cutoff", id.cutoff);
+            put (filter (i, FilterField::resonance), "F" + n + "_RES", "Filter " + n + " Res", id.resonance);
+            put (filter (i, FilterField::drive), "F" + n + "_DRIVE", "Filter " + n + " Drive", id.drive);
+            put (filter (i, FilterField::mix), id.mix, "Filter " + n + " Mix", id.mix);
+            put (filter (i, FilterField::keyTrack), id.keytrack, "Filter " + n + " Key Track", id.keytrack);
+        }
+
+        for (int i = 0; i < numEnvelopes; ++i)
+        {
+            const auto& id = ids::env[(size_t) i];
+            const auto n = "ENV " + juce::String (i + 1);
+            put (envelope (i, EnvelopeField::attack), id.attack, n + " Attack", id.attack);
+            put (envelope (i, EnvelopeField::decay), id.decay, n + " Decay", id.decay);
+            put (envelope (i, EnvelopeField::sustain), id.sustain, n + " Sustain", id.sustain);
+            put (envelope (i, EnvelopeField::release), id.release, n + " Release", id.release);
+        }
+
+        for (int i = 0; i < numLfos; ++i)
+        {
+            const auto& id = ids::lfo[(size_t) i];
+            const auto key = "LFO" + juce::String (i + 1);
+            const auto label = "LFO " + juce::String (i + 1);
+            put (lfo (i, LfoField::rate), key + "_RATE", label + " Rate", id.rate);
+            put (lfo (i, LfoField::amount), key + "_AMT", label + " Amount", nullptr);  // no knob of its own
+            put (lfo (i, LfoField::phase), key + "_PHASE", label + " Phase", id.phase);
+        }
+
+        put (voiceSingle (VoiceSingle::subLevel), "SUB_LEVEL", "Sub Level", ids::subOscLevel);
+        put (voiceSingle (VoiceSingle::noiseLevel), "NOISE_LEVEL", "Noise Level", ids::noiseLevel);
+        put (voiceSingle (VoiceSingle::pan), "PAN", "Pan", nullptr);
+        put (voiceSingle (VoiceSingle::allTablePositions), "WT_POS", "WT Position", nullptr);
+        put (voiceSingle (VoiceSingle::fmAmount), ids::osc[0].fmAmt, "OSC A FM", ids::osc[0].fmAmt);
+        put (voiceSingle (VoiceSingle::captureLevel), ids::captureLevel, "Capture Level", ids::captureLevel);
+        put (voiceSingle (VoiceSingle::unisonDetune), ids::unisonDetune, "Unison Detune", ids::unisonDetune);
+        put (voiceSingle (VoiceSingle::unisonWidth), ids::unisonWidth, "Unison Width", ids::unisonWidth);
+        put (voiceSingle (VoiceSingle::portamento), ids::voicePortamento, "Glide", ids::voicePortamento);
+
+        put (globalSingle (GlobalSingle::masterGain), ids::masterGain, "Master Gain", ids::masterGain);
+        put (globalSingle (GlobalSingle::driveAmount), ids::fxDriveAmt, "Drive Amount", ids::fxDriveAmt);
+        put (globalSingle (GlobalSingle::driveMix), ids::fxDriveMix, "Drive Mix", ids::fxDriveMix);
+        put (globalSingle (GlobalSingle::delayTime), ids::fxDelayTime, "Delay Time", ids::fxDelayTime);
+        put (globalSingle (GlobalSingle::delayFeedback), ids::fxDelayFeedback, "Delay Feedback", ids::fxDelayFeedback);
+        put (globalSingle (GlobalSingle::delayMix), ids::fxDelayMix, "Delay Mix", ids::fxDelayMix);
+
+        for (int k = 0; k < (int) ids::rackKnobs.size(); ++k)
+            put (rackKnob (k), ids::rackKnobs[(size_t) k].id, ids::rackKnobs[(size_t) k].shortName, ids::rackKnobs[(size_t) k].id);
+
+        return table;
+    }
+
+    template <typename Table>
+    const typename Table::value_type* findByKey (const Table& table, const juce::String& key)
+    {
+        for (const auto& entry : table)
+            if (key == entry.key)
+                return &entry;
+
+        return nullptr;
+    }
 } // namespace
 
-const std::array<ModSourceInfo, numModulationSources>& modSourceTable() noexcept
+const std::array<ModSourceInfo, numModulationSources>& modSourceTable()
 {
-    return sourceTable;
+    static const auto table = buildSources();
+    return table;
 }
 
-const std::array<ModDestInfo, numModulationDestinations>& modDestTable() noexcept
+const std::array<ModDestInfo, numModulationDestinations>& modDestTable()
 {
-    return destTable;
+    static const auto table = buildDestinations();
+    return table;
 }
 
-const ModSourceInfo* findSourceByName (const juce::String& key) noexcept
-{
-    for (const auto& entry : sourceTable)
-        if (key == entry.key)
-            return &entry;
+const ModSourceInfo& sourceInfo (ModulationSourceId id) { return modSourceTable()[(size_t) id]; }
+const ModDestInfo& destInfo (ModulationDestination id) { return modDestTable()[(size_t) id]; }
 
-    return nullptr;
+const ModSourceInfo* findSourceByName (const juce::String& key)
+{
+    return key.isEmpty() ? nullptr : findByKey (modSourceTable(), key);
 }
 
-const ModDestInfo* findDestByName (const juce::String& key) noexcept
+const ModDestInfo* findDestByName (const juce::String& key)
 {
-    for (const auto& entry : destTable)
-        if (key == entry.key)
-            return &entry;
-
-    return nullptr;
+    return key.isEmpty() ? nullptr : findByKey (modDestTable(), key);
 }
 
-const ModDestInfo* findDestByApvtsId (const juce::String& parameterId) noexcept
+const ModDestInfo* findDestByApvtsId (const juce::String& parameterId)
 {
     if (parameterId.isEmpty())
         return nullptr;
 
-    for (const auto& entry : destTable)
-        if (*entry.parameterId != 0 && parameterId == entry.parameterId)
+    for (const auto& entry : modDestTable())
+        if (parameterId == entry.parameterId)
             return &entry;
 
     return nullptr;
+}
+
+bool canModulate (const ModSourceInfo& source, const ModDestInfo& destination) noexcept
+{
+    return canModulate (source.scope, destination.scope);
 }
 
 } // namespace halvo

@@ -14,35 +14,51 @@ namespace halvo
 struct ModSourceInfo
 {
     int id;
-    const char* key;
-    const char* label;
+    juce::String key;
+    juce::String label;
     bool bipolar;
+    ModulationScope scope;
 };
 
 /** A modulation destination. `parameterId` names the knob that shows the destination's ring
-    and accepts source drops; it is empty for destinations that have no knob of their own. */
+    and accepts source drops; it is empty for destinations that have no knob of their own.
+    Destinations added after the first forty-nine take their parameter's ID as their key. */
 struct ModDestInfo
 {
     int id;
-    const char* key;
-    const char* label;
-    const char* parameterId;
+    juce::String key;
+    juce::String label;
+    juce::String parameterId;
+    ModulationScope scope;
 };
 
-/** Every source, indexed by its ModulationSourceId. */
-const std::array<ModSourceInfo, numModulationSources>& modSourceTable() noexcept;
+/** Every source, indexed by its ModulationSourceId. Built once from the family counts; the
+    first call allocates, so the processor makes it before any audio runs. */
+const std::array<ModSourceInfo, numModulationSources>& modSourceTable();
 
-/** Every destination, indexed by its ModulationDestination. */
-const std::array<ModDestInfo, numModulationDestinations>& modDestTable() noexcept;
+/** Every destination, indexed by its ModulationDestination. Built once, as the sources. */
+const std::array<ModDestInfo, numModulationDestinations>& modDestTable();
+
+const ModSourceInfo& sourceInfo (ModulationSourceId id);
+const ModDestInfo& destInfo (ModulationDestination id);
 
 /** The source whose key is exactly `key` (case matters), or nullptr. */
-const ModSourceInfo* findSourceByName (const juce::String& key) noexcept;
+const ModSourceInfo* findSourceByName (const juce::String& key);
 
 /** The destination whose key is exactly `key` (case matters), or nullptr. */
-const ModDestInfo* findDestByName (const juce::String& key) noexcept;
+const ModDestInfo* findDestByName (const juce::String& key);
 
-/** The first destination, in id order, that belongs to the knob of `parameterId`, or nullptr.
-    An empty ID finds nothing, so destinations without a knob are never matched. */
-const ModDestInfo* findDestByApvtsId (const juce::String& parameterId) noexcept;
+/** The destination that belongs to the knob of `parameterId`, or nullptr. An empty ID finds
+    nothing, so destinations without a knob are never matched. */
+const ModDestInfo* findDestByApvtsId (const juce::String& parameterId);
+
+/** Whether a route from the source can move the destination: a source with one value per
+    note cannot move what acts on the whole instrument. */
+constexpr bool canModulate (ModulationScope source, ModulationScope destination) noexcept
+{
+    return source == ModulationScope::global || destination == ModulationScope::voice;
+}
+
+bool canModulate (const ModSourceInfo& source, const ModDestInfo& destination) noexcept;
 
 } // namespace halvo

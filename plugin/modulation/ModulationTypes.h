@@ -1,50 +1,130 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
+
 #include <array>
 #include <cstdint>
 
 namespace halvo
 {
 
-/** The modulation sources, by the slot they take in every matrix's source table. */
-enum class ModulationSourceId : uint8_t
+/** A modulation source, by the slot it takes in every matrix's source table. The slots are laid
+    out by family (see `modsource`); saved routes name sources by key, never by slot, so the
+    layout may grow without touching saved data. */
+enum class ModulationSourceId : uint8_t {};
+
+/** A modulation destination, by the index of its sum in a matrix, laid out by family (see
+    `moddest`). Saved routes name destinations by key. */
+enum class ModulationDestination : uint8_t {};
+
+/** Where a source's value or a destination's effect lives. A voice source (an envelope, the
+    velocity) has one value per playing note; a global source (an LFO, a macro) one for the
+    whole instrument. A voice destination is applied inside each voice; a global destination
+    (an effect, the master gain, an LFO's own rate) acts once, after or before the voices, so
+    only global sources can move it. */
+enum class ModulationScope : uint8_t { voice, global };
+
+/** The source slots: the LFOs, the envelopes (ENV 1 is the amplitude envelope), the macros,
+    then the single sources. */
+namespace modsource
 {
-    LFO1 = 0, LFO2 = 1, ENV1 = 2, VEL = 3, BEND = 4, CAPAMP = 5,
-    LFO3 = 6, LFO4 = 7, LFO5 = 8, LFO6 = 9, LFO7 = 10, LFO8 = 11, LFO9 = 12, LFO10 = 13,
-    ENV2 = 14, ENV3 = 15, ENV4 = 16,
-    MAC1 = 17, MAC2 = 18, MAC3 = 19, MAC4 = 20, MAC5 = 21, MAC6 = 22, MAC7 = 23, MAC8 = 24,
-    NOTE = 25
-};
+    inline constexpr int firstLfo = 0;
+    inline constexpr int firstEnvelope = firstLfo + numLfos;
+    inline constexpr int firstMacro = firstEnvelope + numEnvelopes;
+    inline constexpr int firstSingle = firstMacro + numMacros;
 
-/** The modulation destinations, by the index of their sum in a matrix. 19..48 are the rate,
-    amount and phase of LFO 1..10, three each (see lfoRateDestination and its neighbours). */
-enum class ModulationDestination : uint8_t
+    /** The single sources, in slot order after the families. */
+    enum class Single : int { velocity, bend, captureAmplitude, note, count };
+
+    inline constexpr int count = firstSingle + (int) Single::count;
+
+    /** LFO n, ENV n, MACRO n, counted from 1 as the editor shows them. */
+    constexpr ModulationSourceId lfo (int n) noexcept { return ModulationSourceId (firstLfo + n - 1); }
+    constexpr ModulationSourceId envelope (int n) noexcept { return ModulationSourceId (firstEnvelope + n - 1); }
+    constexpr ModulationSourceId macro (int n) noexcept { return ModulationSourceId (firstMacro + n - 1); }
+    constexpr ModulationSourceId single (Single s) noexcept { return ModulationSourceId (firstSingle + (int) s); }
+
+    inline constexpr ModulationSourceId velocity = single (Single::velocity);
+    inline constexpr ModulationSourceId bend = single (Single::bend);
+    inline constexpr ModulationSourceId captureAmplitude = single (Single::captureAmplitude);
+    inline constexpr ModulationSourceId note = single (Single::note);
+} // namespace modsource
+
+/** The destination slots: a block per family member (oscillators, filters, envelopes, LFOs),
+    then the single voice destinations, the single global ones, and the rack's knobs. */
+namespace moddest
 {
-    OSCA_PITCH = 0, OSCB_PITCH = 1, F1_CUTOFF = 2, OSCA_LEVEL = 3, OSCB_LEVEL = 4, SUB_LEVEL = 5,
-    PAN = 6, WT_POS = 7, OSCC_PITCH = 8, OSCC_LEVEL = 9, NOISE_LEVEL = 10,
-    OSCA_WTPOS = 11, OSCB_WTPOS = 12, OSCC_WTPOS = 13, F2_CUTOFF = 14,
-    F1_RES = 15, F1_DRIVE = 16, F2_RES = 17, F2_DRIVE = 18,
-    LFO1_RATE = 19
-};
+    enum class OscField : int { pitch, level, tablePosition, warp, count };
+    enum class FilterField : int { cutoff, resonance, drive, mix, keyTrack, count };
+    enum class EnvelopeField : int { attack, decay, sustain, release, count };
+    enum class LfoField : int { rate, amount, phase, count };
 
-constexpr int numModulationSources = 26;
-constexpr int numModulationDestinations = 49;
-constexpr int firstLfoDestination = 19;
+    /** Voice destinations outside the families. PAN and WT_POS are kept for states that route
+        to them; they have no knob. */
+    enum class VoiceSingle : int { subLevel, noiseLevel, pan, allTablePositions, fmAmount, captureLevel,
+                                   unisonDetune, unisonWidth, portamento, count };
 
-/** The destinations of LFO n (1..10). */
-constexpr int lfoRateDestination (int n) noexcept { return firstLfoDestination + 3 * (n - 1); }
-constexpr int lfoAmountDestination (int n) noexcept { return lfoRateDestination (n) + 1; }
-constexpr int lfoPhaseDestination (int n) noexcept { return lfoRateDestination (n) + 2; }
+    /** Global destinations outside the families and the rack. */
+    enum class GlobalSingle : int { masterGain, driveAmount, driveMix, delayTime, delayFeedback, delayMix, count };
 
-/** The source slot of LFO n (1..10): LFO1 and LFO2 come first, LFO3..LFO10 after CAPAMP. */
-constexpr int lfoSourceSlot (int n) noexcept { return n <= 2 ? n - 1 : 6 + (n - 3); }
-constexpr int macroSourceSlot (int n) noexcept { return 17 + (n - 1); }
+    inline constexpr int firstOsc = 0;
+    inline constexpr int firstFilter = firstOsc + numOscillators * (int) OscField::count;
+    inline constexpr int firstEnvelope = firstFilter + numFilters * (int) FilterField::count;
+    inline constexpr int firstLfo = firstEnvelope + numEnvelopes * (int) EnvelopeField::count;
+    inline constexpr int firstVoiceSingle = firstLfo + numLfos * (int) LfoField::count;
+    inline constexpr int firstGlobalSingle = firstVoiceSingle + (int) VoiceSingle::count;
+    inline constexpr int firstRackKnob = firstGlobalSingle + (int) GlobalSingle::count;
+    inline constexpr int count = firstRackKnob + (int) ids::rackKnobs.size();
+
+    /** Oscillator i (0 = A), filter i (0 = filter 1), envelope i (0 = ENV 1), LFO i (0 = LFO 1). */
+    constexpr ModulationDestination osc (int i, OscField f) noexcept
+    {
+        return ModulationDestination (firstOsc + i * (int) OscField::count + (int) f);
+    }
+    constexpr ModulationDestination filter (int i, FilterField f) noexcept
+    {
+        return ModulationDestination (firstFilter + i * (int) FilterField::count + (int) f);
+    }
+    constexpr ModulationDestination envelope (int i, EnvelopeField f) noexcept
+    {
+        return ModulationDestination (firstEnvelope + i * (int) EnvelopeField::count + (int) f);
+    }
+    constexpr ModulationDestination lfo (int i, LfoField f) noexcept
+    {
+        return ModulationDestination (firstLfo + i * (int) LfoField::count + (int) f);
+    }
+    constexpr ModulationDestination voiceSingle (VoiceSingle s) noexcept
+    {
+        return ModulationDestination (firstVoiceSingle + (int) s);
+    }
+    constexpr ModulationDestination globalSingle (GlobalSingle s) noexcept
+    {
+        return ModulationDestination (firstGlobalSingle + (int) s);
+    }
+    constexpr ModulationDestination rackKnob (int k) noexcept { return ModulationDestination (firstRackKnob + k); }
+
+    constexpr ModulationScope scopeOf (ModulationDestination d) noexcept
+    {
+        const int i = (int) d;
+        return (i >= firstLfo && i < firstVoiceSingle) || i >= firstGlobalSingle ? ModulationScope::global
+                                                                                 : ModulationScope::voice;
+    }
+} // namespace moddest
+
+inline constexpr int numModulationSources = modsource::count;
+inline constexpr int numModulationDestinations = moddest::count;
+
+static_assert (numModulationSources <= 256 && numModulationDestinations <= 256, "slots are stored in one byte");
+
+/** How many routes the user may make. The list, its published snapshot and every matrix are
+    sized from this one figure, so every route the list accepts is heard. */
+inline constexpr int maxModulationRoutes = 24;
 
 /** One connection inside a matrix: the value of a source, times the depth, into a sum. */
 struct ModulationRoute
 {
-    ModulationSourceId source = ModulationSourceId::LFO1;
-    ModulationDestination destination = ModulationDestination::OSCA_PITCH;
+    ModulationSourceId source {};
+    ModulationDestination destination {};
     float depth = 0.0f;
     bool enabled = false;
 };
@@ -52,7 +132,7 @@ struct ModulationRoute
 /** The user's routes in numeric form, as the audio thread applies them. */
 struct RouteSnapshot
 {
-    static constexpr int maxRoutes = 24;
+    static constexpr int maxRoutes = maxModulationRoutes;
 
     std::array<ModulationRoute, maxRoutes> routes {};
     int32_t count = 0;

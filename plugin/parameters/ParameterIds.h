@@ -67,6 +67,27 @@ namespace ids
     inline constexpr const char* rackRevWidth = "rackRevWidth";
     inline constexpr const char* rackRevMix = "rackRevMix";
 
+    /** The rack's continuous knobs in module order, each with the short name the modulation
+        matrix shows for it. Every one is a modulation destination. */
+    struct RackKnob
+    {
+        const char* id;
+        const char* shortName;
+    };
+
+    inline constexpr auto rackKnobs = std::to_array<RackKnob> ({
+        { rackEqLow, "EQ Low" }, { rackEqBellFreq, "EQ Bell Freq" }, { rackEqBell, "EQ Bell" }, { rackEqHigh, "EQ High" },
+        { rackCompThresh, "Comp Threshold" }, { rackCompRatio, "Comp Ratio" }, { rackCompAttack, "Comp Attack" },
+        { rackCompRelease, "Comp Release" }, { rackCompMakeup, "Comp Makeup" },
+        { rackDistDrive, "Dist Drive" }, { rackDistMix, "Dist Mix" },
+        { rackSatDrive, "Sat Drive" }, { rackSatMix, "Sat Mix" },
+        { rackChorRate, "Chorus Rate" }, { rackChorDepth, "Chorus Depth" }, { rackChorFb, "Chorus Feedback" },
+        { rackChorMix, "Chorus Mix" },
+        { rackDelayTime, "Rack Delay Time" }, { rackDelayFb, "Rack Delay Feedback" }, { rackDelayMix, "Rack Delay Mix" },
+        { rackRevSize, "Reverb Size" }, { rackRevDamp, "Reverb Damp" }, { rackRevWidth, "Reverb Width" },
+        { rackRevMix, "Reverb Mix" },
+    });
+
     // Arpeggiator and voicing.
     inline constexpr const char* arpOn = "arpOn";
     inline constexpr const char* arpMode = "arpMode";

@@ -44,35 +44,41 @@ SynthVoice::SynthVoice (const VoiceSharedState& sharedState)
 void SynthVoice::wireSharedSources() noexcept
 {
     for (int n = 1; n <= numLfos; ++n)
-        matrix.setSource ((ModulationSourceId) lfoSourceSlot (n), shared.lfos[(size_t) n - 1]);
+        matrix.setSource (modsource::lfo (n), shared.lfos[(size_t) n - 1]);
 
     for (int n = 1; n <= numMacros; ++n)
-        matrix.setSource ((ModulationSourceId) macroSourceSlot (n), shared.macros[(size_t) n - 1]);
+        matrix.setSource (modsource::macro (n), shared.macros[(size_t) n - 1]);
 }
 
 void SynthVoice::wireModulationMatrix() noexcept
 {
-    using Id = ModulationSourceId;
-    using Dest = ModulationDestination;
-
     wireSharedSources();
-    matrix.setSource (Id::ENV1, &ampEnvelopeSource);
-    matrix.setSource (Id::VEL, &velocitySource);
-    matrix.setSource (Id::BEND, &bendSource);
-    matrix.setSource (Id::CAPAMP, &captureAmplitude);
-    matrix.setSource (Id::ENV2, &modEnvelopeSources[0]);
-    matrix.setSource (Id::ENV3, &modEnvelopeSources[1]);
-    matrix.setSource (Id::ENV4, &modEnvelopeSources[2]);
-    matrix.setSource (Id::NOTE, &noteSource);
+    matrix.setSource (modsource::envelope (1), &ampEnvelopeSource);
+    for (int n = 2; n <= numEnvelopes; ++n)
+        matrix.setSource (modsource::envelope (n), &modEnvelopeSources[(size_t) n - 2]);
+    matrix.setSource (modsource::velocity, &velocitySource);
+    matrix.setSource (modsource::bend, &bendSource);
+    matrix.setSource (modsource::captureAmplitude, &captureAmplitude);
+    matrix.setSource (modsource::note, &noteSource);
 
     if (matrix.getNumRoutes() > 0)
         return;
 
+    using moddest::OscField;
+    const auto cutoff1 = moddest::filter (0, moddest::FilterField::cutoff);
+    const auto lfo1 = modsource::lfo (1), lfo2 = modsource::lfo (2), env2 = modsource::envelope (2);
+
     // In the order of the fixed-depth parameters, which set their depths every block.
-    const std::pair<Id, Dest> fixedRoutes[numFixedRoutes] = {
-        { Id::LFO1, Dest::F1_CUTOFF },  { Id::LFO1, Dest::OSCA_PITCH }, { Id::LFO2, Dest::OSCB_PITCH },
-        { Id::VEL, Dest::F1_CUTOFF },   { Id::LFO1, Dest::OSCA_WTPOS }, { Id::LFO2, Dest::OSCB_WTPOS },
-        { Id::ENV2, Dest::OSCA_WTPOS }, { Id::ENV2, Dest::F1_CUTOFF },  { Id::LFO2, Dest::F1_CUTOFF },
+    const std::pair<ModulationSourceId, ModulationDestination> fixedRoutes[numFixedRoutes] = {
+        { lfo1, cutoff1 },
+        { lfo1, moddest::osc (0, OscField::pitch) },
+        { lfo2, moddest::osc (1, OscField::pitch) },
+        { modsource::velocity, cutoff1 },
+        { lfo1, moddest::osc (0, OscField::tablePosition) },
+        { lfo2, moddest::osc (1, OscField::tablePosition) },
+        { env2, moddest::osc (0, OscField::tablePosition) },
+        { env2, cutoff1 },
+        { lfo2, cutoff1 },
     };
 
     for (const auto& [source, destination] : fixedRoutes)
@@ -135,6 +141,7 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     noteSource.setValue ((float) midiNoteNumber / 127.0f);
     wireSharedSources();
 
+    takeUnmodulatedSettings();
     refreshOscillatorSettings();
     oscA.startNote();
     oscB.startNote();
@@ -157,15 +164,31 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     // The offset blocker runs on from the voice's last note: the same sound brings the same
     // offset, which it has already learnt to take away.
 
-    ampEnvelope.setParameters (shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease);
+    const auto& amp = modulated.envelopes[0];
+    ampEnvelope.setParameters (amp.attack, amp.decay, amp.sustain, amp.release);
     ampEnvelope.noteOn();
 
-    const std::array<const EnvelopeSettings*, 3> modSettings { &shared.env2, &shared.env3, &shared.env4 };
     for (size_t i = 0; i < modEnvelopes.size(); ++i)
     {
-        modEnvelopes[i].setParameters (modSettings[i]->attack, modSettings[i]->decay, modSettings[i]->sustain, modSettings[i]->release);
+        const auto& settings = modulated.envelopes[i + 1];
+        modEnvelopes[i].setParameters (settings.attack, settings.decay, settings.sustain, settings.release);
         modEnvelopes[i].noteOn();
     }
+}
+
+void SynthVoice::takeUnmodulatedSettings() noexcept
+{
+    const std::array<const OscillatorParams*, numOscillators> oscillators { &shared.oscA, &shared.oscB, &shared.oscC };
+    for (size_t i = 0; i < oscillators.size(); ++i)
+        modulated.warpAmount[i] = oscillators[i]->warpAmount;
+
+    modulated.fmAmount = shared.oscAFmAmount;
+    modulated.captureLevel = shared.captureLevel;
+    modulated.unisonDetune = shared.unisonDetune;
+    modulated.unisonWidth = shared.unisonWidth;
+    modulated.portamento = shared.portamento;
+    modulated.envelopes = { EnvelopeSettings { shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease },
+                            shared.env2, shared.env3, shared.env4 };
 }
 
 void SynthVoice::moveToNote (int midiNoteNumber) noexcept
@@ -183,7 +206,7 @@ void SynthVoice::takeNote (int midiNoteNumber) noexcept
     glideTargetNote = playedNote;
 
     // The first note a voice plays has nothing to glide from.
-    if (! glideInitialised || shared.portamento <= minimumPortamento)
+    if (! glideInitialised || modulated.portamento <= minimumPortamento)
     {
         glideCurrentNote = playedNote;
         glideInitialised = true;
@@ -261,7 +284,7 @@ void SynthVoice::updateOscillatorFrequencies() noexcept
     }
 }
 
-UnisonEngine::Settings SynthVoice::oscillatorSettings (const OscillatorParams& params) const noexcept
+UnisonEngine::Settings SynthVoice::oscillatorSettings (const OscillatorParams& params, int index) const noexcept
 {
     UnisonEngine::Settings settings;
 
@@ -273,10 +296,10 @@ UnisonEngine::Settings SynthVoice::oscillatorSettings (const OscillatorParams& p
 
     settings.shapeTable = &shared.wavetableBank->forShapeIndex (params.shape);
     settings.unisonCount = shared.unisonCount;
-    settings.detuneCents = shared.unisonDetune;
-    settings.width = shared.unisonWidth;
+    settings.detuneCents = modulated.unisonDetune;
+    settings.width = modulated.unisonWidth;
     settings.warpMode = params.warpMode;
-    settings.warpAmount = params.warpAmount;
+    settings.warpAmount = modulated.warpAmount[(size_t) index];
     return settings;
 }
 
@@ -285,9 +308,9 @@ void SynthVoice::refreshOscillatorSettings() noexcept
     if (shared.wavetableBank == nullptr)
         return;
 
-    oscA.configure (oscillatorSettings (shared.oscA));
-    oscB.configure (oscillatorSettings (shared.oscB));
-    oscC.configure (oscillatorSettings (shared.oscC));
+    oscA.configure (oscillatorSettings (shared.oscA, 0));
+    oscB.configure (oscillatorSettings (shared.oscB, 1));
+    oscC.configure (oscillatorSettings (shared.oscC, 2));
     sub.table = &shared.wavetableBank->forShapeIndex (shared.subShape);
 }
 
@@ -297,16 +320,19 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     if (ampEnvelope.isIdle())
         return;
 
-    refreshOscillatorSettings();
+    // The glide and the envelopes step with the values the routes gave them last block; the
+    // sources are read after the envelopes have moved on.
     advanceGlide (numSamples);
     adoptCapture();
     advanceModulationEnvelopes (numSamples);
     pickUpRoutes();
     evaluateModulation();
     applyModulation();
+    refreshOscillatorSettings();
     updateOscillatorFrequencies();
     applyWavetablePositions();
-    ampEnvelope.setParameters (shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease);
+    const auto& amp = modulated.envelopes[0];
+    ampEnvelope.setParameters (amp.attack, amp.decay, amp.sustain, amp.release);
     updateFilters();
 
     renderSamples (outputBuffer, startSample, numSamples);
@@ -318,8 +344,8 @@ void SynthVoice::advanceGlide (int numSamples) noexcept
     const double sampleRate = getSampleRate();
     float amount = 1.0f;
 
-    if (shared.portamento > minimumPortamento && sampleRate > 0.0)
-        amount = std::clamp ((float) (1.0 - std::exp (-((double) numSamples / sampleRate) / (double) shared.portamento)), 0.0f, 1.0f);
+    if (modulated.portamento > minimumPortamento && sampleRate > 0.0)
+        amount = std::clamp ((float) (1.0 - std::exp (-((double) numSamples / sampleRate) / (double) modulated.portamento)), 0.0f, 1.0f);
 
     glideCurrentNote += (glideTargetNote - glideCurrentNote) * amount;
     if (std::abs (glideTargetNote - glideCurrentNote) < 0.001f)
@@ -334,11 +360,10 @@ void SynthVoice::adoptCapture() noexcept
 
 void SynthVoice::advanceModulationEnvelopes (int numSamples) noexcept
 {
-    const std::array<const EnvelopeSettings*, 3> modSettings { &shared.env2, &shared.env3, &shared.env4 };
-
     for (size_t i = 0; i < modEnvelopes.size(); ++i)
     {
-        modEnvelopes[i].setParameters (modSettings[i]->attack, modSettings[i]->decay, modSettings[i]->sustain, modSettings[i]->release);
+        const auto& settings = modulated.envelopes[i + 1];
+        modEnvelopes[i].setParameters (settings.attack, settings.decay, settings.sustain, settings.release);
         if (numSamples > 0)
             modEnvelopes[i].advance (numSamples);
     }
@@ -353,7 +378,7 @@ void SynthVoice::pickUpRoutes() noexcept
     if (snapshot == nullptr || snapshot->version == appliedRouteVersion)
         return;
 
-    // The user's routes follow the fixed ones; the matrix keeps the first 23 that fit.
+    // The user's routes follow the fixed ones; the matrix has room for all of them.
     matrix.truncateRoutes (numFixedRoutes);
     for (int i = 0; i < snapshot->count && i < RouteSnapshot::maxRoutes; ++i)
     {
@@ -369,35 +394,68 @@ void SynthVoice::evaluateModulation() noexcept
     matrix.evaluate();
 }
 
+float SynthVoice::travelled (ModulationDestination destination, float base) const noexcept
+{
+    return ranges != nullptr ? ranges->apply (destination, base, matrix.getSum (destination)) : base;
+}
+
 void SynthVoice::applyModulation() noexcept
 {
+    using namespace moddest;
     const auto d = [this] (ModulationDestination destination) { return matrix.getSum (destination); };
-    using Dest = ModulationDestination;
 
-    pitchOffsetA = 12.0f * d (Dest::OSCA_PITCH);
-    pitchOffsetB = 12.0f * d (Dest::OSCB_PITCH);
-    pitchOffsetC = 12.0f * d (Dest::OSCC_PITCH);
+    pitchOffsetA = 12.0f * d (osc (0, OscField::pitch));
+    pitchOffsetB = 12.0f * d (osc (1, OscField::pitch));
+    pitchOffsetC = 12.0f * d (osc (2, OscField::pitch));
 
-    filter1Settings = shared.filter1;
-    filter1Settings.cutoff = shared.filter1.cutoff * std::exp2 (5.0f * d (Dest::F1_CUTOFF));
-    filter1Settings.resonance = std::clamp (shared.filter1.resonance + d (Dest::F1_RES), 0.0f, 1.0f);
-    filter1Settings.drive = std::clamp (shared.filter1.drive + d (Dest::F1_DRIVE), 0.0f, 1.0f);
+    const std::array<const SingleFilterParams*, numFilters> filterBases { &shared.filter1, &shared.filter2 };
+    const std::array<SingleFilterParams*, numFilters> filterSettings { &filter1Settings, &filter2Settings };
+    for (int i = 0; i < numFilters; ++i)
+    {
+        const auto& base = *filterBases[(size_t) i];
+        auto& settings = *filterSettings[(size_t) i];
+        settings = base;
+        settings.cutoff = base.cutoff * std::exp2 (5.0f * d (filter (i, FilterField::cutoff)));
+        settings.resonance = std::clamp (base.resonance + d (filter (i, FilterField::resonance)), 0.0f, 1.0f);
+        settings.drive = std::clamp (base.drive + d (filter (i, FilterField::drive)), 0.0f, 1.0f);
+        settings.mix = travelled (filter (i, FilterField::mix), base.mix);
+        settings.keyTrack = travelled (filter (i, FilterField::keyTrack), base.keyTrack);
+    }
 
-    filter2Settings = shared.filter2;
-    filter2Settings.cutoff = shared.filter2.cutoff * std::exp2 (5.0f * d (Dest::F2_CUTOFF));
-    filter2Settings.resonance = std::clamp (shared.filter2.resonance + d (Dest::F2_RES), 0.0f, 1.0f);
-    filter2Settings.drive = std::clamp (shared.filter2.drive + d (Dest::F2_DRIVE), 0.0f, 1.0f);
+    const std::array<const OscillatorParams*, numOscillators> oscillators { &shared.oscA, &shared.oscB, &shared.oscC };
+    const std::array<LevelRamp*, numOscillators> levels { &oscALevel, &oscBLevel, &oscCLevel };
+    const std::array<float*, numOscillators> positionOffsets { &positionOffsetA, &positionOffsetB, &positionOffsetC };
+    for (int i = 0; i < numOscillators; ++i)
+    {
+        const auto& params = *oscillators[(size_t) i];
+        levels[(size_t) i]->setTargetValue (modulatedLevel (params.level, d (osc (i, OscField::level))));
+        *positionOffsets[(size_t) i] = d (osc (i, OscField::tablePosition));
+        modulated.warpAmount[(size_t) i] = travelled (osc (i, OscField::warp), params.warpAmount);
+    }
 
-    oscALevel.setTargetValue (modulatedLevel (shared.oscA.level, d (Dest::OSCA_LEVEL)));
-    oscBLevel.setTargetValue (modulatedLevel (shared.oscB.level, d (Dest::OSCB_LEVEL)));
-    oscCLevel.setTargetValue (modulatedLevel (shared.oscC.level, d (Dest::OSCC_LEVEL)));
-    subLevel.setTargetValue (modulatedLevel (shared.subLevel, d (Dest::SUB_LEVEL)));
-    noiseLevel.setTargetValue (modulatedLevel (shared.noiseLevel, d (Dest::NOISE_LEVEL)));
-    captureLevel.setTargetValue (shared.captureEnabled ? shared.captureLevel : 0.0f);
+    subLevel.setTargetValue (modulatedLevel (shared.subLevel, d (voiceSingle (VoiceSingle::subLevel))));
+    noiseLevel.setTargetValue (modulatedLevel (shared.noiseLevel, d (voiceSingle (VoiceSingle::noiseLevel))));
+    modulated.captureLevel = travelled (voiceSingle (VoiceSingle::captureLevel), shared.captureLevel);
+    captureLevel.setTargetValue (shared.captureEnabled ? modulated.captureLevel : 0.0f);
 
-    positionOffsetA = d (Dest::OSCA_WTPOS);
-    positionOffsetB = d (Dest::OSCB_WTPOS);
-    positionOffsetC = d (Dest::OSCC_WTPOS);
+    modulated.fmAmount = travelled (voiceSingle (VoiceSingle::fmAmount), shared.oscAFmAmount);
+    modulated.unisonDetune = travelled (voiceSingle (VoiceSingle::unisonDetune), shared.unisonDetune);
+    modulated.unisonWidth = travelled (voiceSingle (VoiceSingle::unisonWidth), shared.unisonWidth);
+    modulated.portamento = travelled (voiceSingle (VoiceSingle::portamento), shared.portamento);
+
+    const std::array<EnvelopeSettings, numEnvelopes> envelopeBases {
+        EnvelopeSettings { shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease },
+        shared.env2, shared.env3, shared.env4
+    };
+    for (int i = 0; i < numEnvelopes; ++i)
+    {
+        const auto& base = envelopeBases[(size_t) i];
+        auto& settings = modulated.envelopes[(size_t) i];
+        settings.attack = travelled (envelope (i, EnvelopeField::attack), base.attack);
+        settings.decay = travelled (envelope (i, EnvelopeField::decay), base.decay);
+        settings.sustain = travelled (envelope (i, EnvelopeField::sustain), base.sustain);
+        settings.release = travelled (envelope (i, EnvelopeField::release), base.release);
+    }
 }
 
 void SynthVoice::applyWavetablePositions() noexcept
@@ -491,7 +549,7 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
     const int numChannels = outputBuffer.getNumChannels();
     float* left = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
     float* right = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
-    const float fmDepth = 2.0f * shared.oscAFmAmount;
+    const float fmDepth = 2.0f * modulated.fmAmount;
 
     // A source at level 0 for the whole block is not heard, so it is not rendered; its phases
     // still move on so that it comes back exactly where it would have been. B is also heard

@@ -5,6 +5,7 @@
 #include "dsp/DualFilter.h"
 #include "dsp/LinearEnvelope.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/ModulationRanges.h"
 #include "modulation/ModulationSource.h"
 #include "voice/CapturePlayer.h"
 #include "voice/PolySynthesiser.h"
@@ -32,7 +33,7 @@ class SynthVoice final : public juce::SynthesiserVoice,
 public:
     /** The nine routes every voice starts with, driven by the fixed-depth parameters; the
         user's routes follow them in the same list. */
-    static constexpr int numFixedRoutes = 9;
+    static constexpr int numFixedRoutes = numFixedDepths;
 
     explicit SynthVoice (const VoiceSharedState& sharedState);
 
@@ -56,6 +57,15 @@ public:
         velocity, bend, note and capture amplitude) and, when the matrix has no routes yet,
         adds the nine fixed routes at depth 0. */
     void wireModulationMatrix() noexcept;
+
+    /** The knob ranges the destinations modulated in knob travel move along (warp, FM, unison,
+        glide, filter mix and key tracking, envelope times, capture level). Without them those
+        destinations stay at their knobs' values. */
+    void setModulationRanges (const ModulationRanges* newRanges) noexcept { ranges = newRanges; }
+
+    /** Starts the voice's noise from a seed of its own, so that a render repeats exactly and
+        no two voices hiss in step. */
+    void seedNoise (juce::int64 seed) noexcept { noise.setSeed (seed); }
 
     //==============================================================================
     // Read-only views for inspection between blocks.
@@ -104,7 +114,11 @@ private:
     /** A level ramp's values for the next samples. */
     static void fillLevels (LevelRamp& ramp, float* levels, int numSamples) noexcept;
 
-    UnisonEngine::Settings oscillatorSettings (const OscillatorParams& params) const noexcept;
+    UnisonEngine::Settings oscillatorSettings (const OscillatorParams& params, int index) const noexcept;
+    /** A destination's base value moved by its sum in knob travel. */
+    float travelled (ModulationDestination destination, float base) const noexcept;
+    /** The knob values as they are, before any route moves them (a new note's start). */
+    void takeUnmodulatedSettings() noexcept;
     void setBend (int pitchWheelPosition) noexcept;
     void wireSharedSources() noexcept;
     void jumpLevelRamps() noexcept;
@@ -140,6 +154,21 @@ private:
 
     ModulationMatrix matrix;
     int appliedRouteVersion = -1;
+
+    const ModulationRanges* ranges = nullptr;
+
+    /** The knob values the routes move, as this voice plays them this block. */
+    struct ModulatedSettings
+    {
+        std::array<float, numOscillators> warpAmount {};
+        float fmAmount = 0.0f;
+        float captureLevel = 0.0f;
+        float unisonDetune = 0.0f;
+        float unisonWidth = 0.0f;
+        float portamento = 0.0f;
+        std::array<EnvelopeSettings, numEnvelopes> envelopes {};  // ENV 1 is the amplitude envelope
+    };
+    ModulatedSettings modulated;
 
     // Modulation results kept between blocks.
     float pitchOffsetA = 0.0f, pitchOffsetB = 0.0f, pitchOffsetC = 0.0f;  // semitones

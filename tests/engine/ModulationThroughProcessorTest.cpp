@@ -138,7 +138,7 @@ TEST_F (ModulationThroughProcessor, PublicationsFromAnotherThreadAreNeverSeenHal
                 ASSERT_EQ (snapshot.routes[(size_t) i].destination, first.destination);
                 ASSERT_EQ (snapshot.routes[(size_t) i].depth, first.depth);
             }
-            ASSERT_EQ (snapshot.count == 3, first.source == ModulationSourceId::MAC1);
+            ASSERT_EQ (snapshot.count == 3, first.source == modsource::macro (1));
         }
 
         // One point gives a flat table: any mixture of two publications would show as a value

@@ -103,8 +103,8 @@ TEST_F (GlobalModulationTest, OnlyLfosAndMacrosReachTheLfoDestinations)
     addRoute ("MAC1", "F1_CUTOFF", 1.0f);
     run();
     EXPECT_FLOAT_EQ (modulation.getLfo (0).getRate(), 3.0f);
-    EXPECT_EQ (modulation.getLfoMatrix().getNumRoutes(), 1);
-    EXPECT_EQ (modulation.getLfoMatrix().getSum (ModulationDestination::F1_CUTOFF), 0.0f);
+    EXPECT_EQ (modulation.getGlobalMatrix().getNumRoutes(), 1);
+    EXPECT_EQ (modulation.getGlobalMatrix().getSum (moddest::filter (0, moddest::FilterField::cutoff)), 0.0f);
 }
 
 TEST_F (GlobalModulationTest, TheTwentyFourthRouteReachesTheLfoMatrix)
@@ -130,8 +130,8 @@ TEST_F (GlobalModulationTest, RoutesArePickedUpOncePerPublication)
     run();
     EXPECT_NE (modulation.getRouteSnapshot().version, before);
     ASSERT_EQ (modulation.getRouteSnapshot().count, 1);
-    EXPECT_EQ (modulation.getRouteSnapshot().routes[0].source, ModulationSourceId::LFO3);
-    EXPECT_EQ ((int) modulation.getRouteSnapshot().routes[0].destination, lfoRateDestination (2));
+    EXPECT_EQ (modulation.getRouteSnapshot().routes[0].source, modsource::lfo (3));
+    EXPECT_EQ (modulation.getRouteSnapshot().routes[0].destination, moddest::lfo (1, moddest::LfoField::rate));
 }
 
 TEST_F (GlobalModulationTest, DrawnShapesReachTheLfoAndTheFlagSwitchesBack)

@@ -100,6 +100,21 @@ TEST (ModRouteList, HoldsAtMostTwentyFourRoutes)
     EXPECT_EQ (list.size(), ModRouteList::maxRoutes);
 }
 
+TEST (ModRouteList, AVoiceSourceDroppedOnAnEffectKnobIsRefused)
+{
+    ModRouteList list;
+    for (const auto* source : { "ENV1", "ENV3", "VEL", "NOTE", "BEND", "CAPAMP" })
+        for (const auto* knob : { "rackRevMix", "fxDelayMix", "masterGain", "lfo2Rate" })
+            EXPECT_FALSE (list.createFromDrop (source, knob)) << source << " on " << knob;
+    EXPECT_EQ (list.size(), 0);
+
+    // The same sources reach knobs inside the voice, and the global ones reach the effects.
+    EXPECT_TRUE (list.createFromDrop ("ENV3", "oscAWarpAmt"));
+    EXPECT_TRUE (list.createFromDrop ("LFO4", "rackRevMix"));
+    EXPECT_TRUE (list.createFromDrop ("MAC2", "masterGain"));
+    EXPECT_EQ (list.size(), 3);
+}
+
 TEST (ModRouteList, RingDragSetsTheLastRouteToTheKnob)
 {
     ModRouteList list;
@@ -218,9 +233,9 @@ TEST (ModRouteList, SnapshotSkipsUnknownKeysAndKeepsDisabledRoutes)
     EXPECT_EQ (snapshot.version, 7);
 
     const ModulationRoute expected[] {
-        { ModulationSourceId::LFO1, ModulationDestination::F1_CUTOFF, 0.5f, true },
-        { ModulationSourceId::ENV2, static_cast<ModulationDestination> (lfoAmountDestination (4)), -0.25f, false },
-        { ModulationSourceId::NOTE, static_cast<ModulationDestination> (lfoPhaseDestination (10)), 1.0f, true },
+        { modsource::lfo (1), moddest::filter (0, moddest::FilterField::cutoff), 0.5f, true },
+        { modsource::envelope (2), moddest::lfo (3, moddest::LfoField::amount), -0.25f, false },
+        { modsource::note, moddest::lfo (9, moddest::LfoField::phase), 1.0f, true },
     };
 
     for (size_t i = 0; i < std::size (expected); ++i)
@@ -251,7 +266,7 @@ TEST (ModRouteList, SnapshotTakesTheFirstTwentyFourKnownRoutes)
     {
         const auto& slot = snapshot.routes[(size_t) i];
         EXPECT_EQ ((int) slot.source, i);
-        EXPECT_EQ (slot.destination, ModulationDestination::OSCC_LEVEL);
+        EXPECT_EQ (slot.destination, moddest::osc (2, moddest::OscField::level));
         EXPECT_FLOAT_EQ (slot.depth, (float) i * 0.01f);
         EXPECT_EQ (slot.enabled, i % 2 == 0);
     }

@@ -16,21 +16,21 @@ TEST (ModulationMatrix, SumsEnabledRoutesFromPresentSources)
     unipolar.setValue (0.8f);
 
     ModulationMatrix matrix;
-    matrix.setSource (ModulationSourceId::BEND, &bipolar);
-    matrix.setSource (ModulationSourceId::VEL, &unipolar);
+    matrix.setSource (modsource::bend, &bipolar);
+    matrix.setSource (modsource::velocity, &unipolar);
 
-    matrix.addRoute (ModulationSourceId::BEND, ModulationDestination::F1_CUTOFF, 0.5f, true);
-    matrix.addRoute (ModulationSourceId::VEL, ModulationDestination::F1_CUTOFF, 1.0f, true);
-    matrix.addRoute (ModulationSourceId::VEL, ModulationDestination::OSCA_LEVEL, 1.0f, false); // disabled
-    matrix.addRoute (ModulationSourceId::ENV1, ModulationDestination::OSCA_PITCH, 1.0f, true); // no source
-    matrix.addRoute ((ModulationSourceId) 40, ModulationDestination::OSCA_PITCH, 1.0f, true);  // no such slot
-    matrix.addRoute (ModulationSourceId::VEL, (ModulationDestination) 60, 1.0f, true);          // no such sum
+    matrix.addRoute (modsource::bend, moddest::filter (0, moddest::FilterField::cutoff), 0.5f, true);
+    matrix.addRoute (modsource::velocity, moddest::filter (0, moddest::FilterField::cutoff), 1.0f, true);
+    matrix.addRoute (modsource::velocity, moddest::osc (0, moddest::OscField::level), 1.0f, false); // disabled
+    matrix.addRoute (modsource::envelope (1), moddest::osc (0, moddest::OscField::pitch), 1.0f, true); // no source
+    matrix.addRoute ((ModulationSourceId) 40, moddest::osc (0, moddest::OscField::pitch), 1.0f, true);  // no such slot
+    matrix.addRoute (modsource::velocity, (ModulationDestination) 255, 1.0f, true);         // no such sum
 
     matrix.evaluate();
-    EXPECT_FLOAT_EQ (matrix.getSum (ModulationDestination::F1_CUTOFF), -0.25f + 0.8f);
+    EXPECT_FLOAT_EQ (matrix.getSum (moddest::filter (0, moddest::FilterField::cutoff)), -0.25f + 0.8f);
     for (int d = 0; d < numModulationDestinations; ++d)
     {
-        if (d != (int) ModulationDestination::F1_CUTOFF)
+        if (d != (int) moddest::filter (0, moddest::FilterField::cutoff))
         {
             EXPECT_EQ (matrix.getSum (d), 0.0f) << d;
         }
@@ -38,21 +38,22 @@ TEST (ModulationMatrix, SumsEnabledRoutesFromPresentSources)
 
     // Sums start from zero every evaluation.
     matrix.evaluate();
-    EXPECT_FLOAT_EQ (matrix.getSum (ModulationDestination::F1_CUTOFF), 0.55f);
+    EXPECT_FLOAT_EQ (matrix.getSum (moddest::filter (0, moddest::FilterField::cutoff)), 0.55f);
 }
 
-TEST (ModulationMatrix, RefusesA33rdRouteAndTruncates)
+TEST (ModulationMatrix, HoldsTheFixedRoutesAndEveryUserRouteAndRefusesMore)
 {
     ValueModulationSource one;
     one.setValue (1.0f);
     ModulationMatrix matrix;
-    matrix.setSource (ModulationSourceId::MAC1, &one);
+    matrix.setSource (modsource::macro (1), &one);
 
-    for (int i = 0; i < 33; ++i)
-        matrix.addRoute (ModulationSourceId::MAC1, ModulationDestination::PAN, 1.0f, true);
-    EXPECT_EQ (matrix.getNumRoutes(), 32);
+    const auto pan = moddest::voiceSingle (moddest::VoiceSingle::pan);
+    for (int i = 0; i < numFixedDepths + maxModulationRoutes + 1; ++i)
+        matrix.addRoute (modsource::macro (1), pan, 1.0f, true);
+    EXPECT_EQ (matrix.getNumRoutes(), numFixedDepths + maxModulationRoutes);
     matrix.evaluate();
-    EXPECT_FLOAT_EQ (matrix.getSum (ModulationDestination::PAN), 32.0f);
+    EXPECT_FLOAT_EQ (matrix.getSum (pan), (float) (numFixedDepths + maxModulationRoutes));
 
     matrix.truncateRoutes (9);
     EXPECT_EQ (matrix.getNumRoutes(), 9);

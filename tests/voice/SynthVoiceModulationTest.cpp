@@ -48,12 +48,19 @@ TEST (SynthVoiceModulation, TheNineFixedRoutesComeFirstInParameterOrder)
     const auto& matrix = rig.voice->getModulationMatrix();
     ASSERT_EQ (matrix.getNumRoutes(), SynthVoice::numFixedRoutes);
 
-    using Id = ModulationSourceId;
-    using Dest = ModulationDestination;
-    const std::pair<Id, Dest> expected[] = {
-        { Id::LFO1, Dest::F1_CUTOFF },  { Id::LFO1, Dest::OSCA_PITCH }, { Id::LFO2, Dest::OSCB_PITCH },
-        { Id::VEL, Dest::F1_CUTOFF },   { Id::LFO1, Dest::OSCA_WTPOS }, { Id::LFO2, Dest::OSCB_WTPOS },
-        { Id::ENV2, Dest::OSCA_WTPOS }, { Id::ENV2, Dest::F1_CUTOFF },  { Id::LFO2, Dest::F1_CUTOFF },
+    using moddest::OscField;
+    const auto cutoff = moddest::filter (0, moddest::FilterField::cutoff);
+    const auto lfo1 = modsource::lfo (1), lfo2 = modsource::lfo (2), env2 = modsource::envelope (2);
+    const std::pair<ModulationSourceId, ModulationDestination> expected[] = {
+        { lfo1, cutoff },
+        { lfo1, moddest::osc (0, OscField::pitch) },
+        { lfo2, moddest::osc (1, OscField::pitch) },
+        { modsource::velocity, cutoff },
+        { lfo1, moddest::osc (0, OscField::tablePosition) },
+        { lfo2, moddest::osc (1, OscField::tablePosition) },
+        { env2, moddest::osc (0, OscField::tablePosition) },
+        { env2, cutoff },
+        { lfo2, cutoff },
     };
     for (int i = 0; i < SynthVoice::numFixedRoutes; ++i)
     {
@@ -65,8 +72,8 @@ TEST (SynthVoiceModulation, TheNineFixedRoutesComeFirstInParameterOrder)
     // A new sample rate rewires the sources but keeps the list.
     rig.synth.setCurrentPlaybackSampleRate (44100.0);
     EXPECT_EQ (matrix.getNumRoutes(), SynthVoice::numFixedRoutes);
-    EXPECT_EQ (matrix.getSource (Id::LFO3), &rig.lfos[2]);
-    EXPECT_EQ (matrix.getSource (Id::MAC8), &rig.macros[7]);
+    EXPECT_EQ (matrix.getSource (modsource::lfo (3)), &rig.lfos[2]);
+    EXPECT_EQ (matrix.getSource (modsource::macro (8)), &rig.macros[7]);
 }
 
 TEST (SynthVoiceModulation, AFixedDepthBendsOscillatorAByTwelveSemitonesPerUnit)
@@ -90,7 +97,7 @@ TEST (SynthVoiceModulation, UserRoutesFollowTheSnapshotVersion)
     rig.noteOn (69);
     rig.render (512);
 
-    rig.addUserRoute (ModulationSourceId::MAC1, ModulationDestination::OSCA_PITCH, -1.0f / 12.0f);
+    rig.addUserRoute (modsource::macro (1), moddest::osc (0, moddest::OscField::pitch), -1.0f / 12.0f);
     rig.render (512);
     EXPECT_EQ (rig.voice->getModulationMatrix().getNumRoutes(), SynthVoice::numFixedRoutes + 1);
     EXPECT_NEAR (test::centsBetween (sineFrequency (rig.render (24000), 0), 415.3047), 0.0, 0.5);
@@ -101,14 +108,18 @@ TEST (SynthVoiceModulation, UserRoutesFollowTheSnapshotVersion)
     EXPECT_NEAR (test::centsBetween (sineFrequency (rig.render (24000)), 440.0), 0.0, 0.5);
 }
 
-TEST (SynthVoiceModulation, AVoiceAppliesAtMostTwentyThreeUserRoutes)
+TEST (SynthVoiceModulation, TheLastRouteAFullListHoldsIsHeard)
 {
     ModulatedRig rig;
-    for (int i = 0; i < RouteSnapshot::maxRoutes; ++i)
-        rig.addUserRoute (ModulationSourceId::MAC1, ModulationDestination::PAN, 0.1f);
-    rig.noteOn (60);
-    rig.render (256);
-    EXPECT_EQ (rig.voice->getModulationMatrix().getNumRoutes(), ModulationMatrix::maxRoutes);
+    rig.shared.oscA.shape = 0;
+    rig.macros[0].setValue (1.0f);
+    for (int i = 0; i + 1 < RouteSnapshot::maxRoutes; ++i)
+        rig.addUserRoute (modsource::macro (1), moddest::voiceSingle (moddest::VoiceSingle::pan), 0.1f);
+    rig.addUserRoute (modsource::macro (1), moddest::osc (0, moddest::OscField::pitch), 1.0f / 12.0f);
+    rig.noteOn (69);
+
+    EXPECT_EQ (rig.voice->getModulationMatrix().getNumRoutes(), SynthVoice::numFixedRoutes + RouteSnapshot::maxRoutes);
+    EXPECT_NEAR (test::centsBetween (sineFrequency (rig.render (24000)), 440.0 * std::exp2 (1.0 / 12.0)), 0.0, 1.0);
 }
 
 TEST (SynthVoiceModulation, ModulatedLevelsStopAtOneAndAHalf)
@@ -118,7 +129,7 @@ TEST (SynthVoiceModulation, ModulatedLevelsStopAtOneAndAHalf)
         ModulatedRig rig;
         rig.shared.oscA.level = 1.0f;
         rig.macros[0].setValue (macro);
-        rig.addUserRoute (ModulationSourceId::MAC1, ModulationDestination::OSCA_LEVEL, 1.0f);
+        rig.addUserRoute (modsource::macro (1), moddest::osc (0, moddest::OscField::level), 1.0f);
         rig.noteOn (57);
         const auto out = rig.render (9600);
         return test::rms (out.getReadPointer (0) + 4800, 4800);
@@ -137,14 +148,14 @@ TEST (SynthVoiceModulation, VelocityBendAndNoteSourcesTakeTheNote)
     rig.render (64);
 
     const auto& matrix = rig.voice->getModulationMatrix();
-    EXPECT_NEAR (matrix.getSource (ModulationSourceId::VEL)->getValue(), 0.5f, 1.0e-2f);
-    EXPECT_FLOAT_EQ (matrix.getSource (ModulationSourceId::BEND)->getValue(), -1.0f);
-    EXPECT_FLOAT_EQ (matrix.getSource (ModulationSourceId::NOTE)->getValue(), 1.0f);
-    EXPECT_TRUE (matrix.getSource (ModulationSourceId::BEND)->isBipolar());
-    EXPECT_FALSE (matrix.getSource (ModulationSourceId::NOTE)->isBipolar());
+    EXPECT_NEAR (matrix.getSource (modsource::velocity)->getValue(), 0.5f, 1.0e-2f);
+    EXPECT_FLOAT_EQ (matrix.getSource (modsource::bend)->getValue(), -1.0f);
+    EXPECT_FLOAT_EQ (matrix.getSource (modsource::note)->getValue(), 1.0f);
+    EXPECT_TRUE (matrix.getSource (modsource::bend)->isBipolar());
+    EXPECT_FALSE (matrix.getSource (modsource::note)->isBipolar());
 
     rig.synth.handlePitchWheel (1, 16383);
-    EXPECT_NEAR (matrix.getSource (ModulationSourceId::BEND)->getValue(), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (matrix.getSource (modsource::bend)->getValue(), 1.0f, 1.0e-3f);
 }
 
 TEST (SynthVoiceModulation, CaptureAmplitudeFollowsTheCapturedSignal)
@@ -172,7 +183,7 @@ TEST (SynthVoiceModulation, ModulationEnvelopesRunWithTheNote)
     rig.noteOn (60);
     rig.render (480, 480); // exactly the attack
     EXPECT_NEAR (rig.voice->getModulationEnvelope (0).getLevel(), 1.0f, 1.0e-3f);
-    EXPECT_NEAR (rig.voice->getModulationMatrix().getSource (ModulationSourceId::ENV2)->getValue(), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (rig.voice->getModulationMatrix().getSource (modsource::envelope (2))->getValue(), 1.0f, 1.0e-3f);
 
     rig.noteOff (60);
     rig.render (64, 64);
