@@ -1,5 +1,7 @@
 #include "engine/Arpeggiator.h"
 
+#include "parameters/ParameterChoices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,9 +55,8 @@ Arpeggiator::Arpeggiator()
 
 double Arpeggiator::beatsPerStep (int index) noexcept
 {
-    // The triplet values are the single-precision thirds and sixths.
-    constexpr double table[] = { 1.0, 0.5, (double) (1.0f / 3.0f), 0.25, (double) (1.0f / 6.0f), 0.125 };
-    return table[std::clamp (index, 0, 5)];
+    const auto& rates = choicelists::arpRates;
+    return rates[(size_t) std::clamp (index, 0, choicelists::lastIndex (rates))].beats;
 }
 
 void Arpeggiator::prepare (double newSampleRate)
@@ -74,8 +75,8 @@ void Arpeggiator::prepare (double newSampleRate)
 
 void Arpeggiator::takeSettings (const Settings& settings) noexcept
 {
-    mode = std::clamp (settings.mode, 0, 4);
-    rateIndex = std::clamp (settings.rateIndex, 0, 5);
+    mode = std::clamp (settings.mode, 0, choicelists::lastIndex (choicelists::arpModes));
+    rateIndex = std::clamp (settings.rateIndex, 0, choicelists::lastIndex (choicelists::arpRates));
     octaves = std::clamp (settings.octaves, 1, 4);
     gate = std::isfinite (settings.gate) ? std::clamp (settings.gate, 0.05f, 1.0f) : 0.5f;
 

@@ -5,6 +5,7 @@
 #include "engine/OutputStage.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SavedStateFormat.h"
+#include "parameters/ParameterChoices.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RawParameterReading.h"
 #include "presets/PresetFile.h"
@@ -517,7 +518,7 @@ const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::Mi
     settings.on = raw::valueOr (arpParameters.on, 0.0f) >= 0.5f;
     settings.hold = raw::valueOr (arpParameters.hold, 0.0f) >= 0.5f;
     settings.mode = raw::truncate (raw::valueOr (arpParameters.mode, 0.0f));
-    settings.rateIndex = raw::truncate (raw::valueOr (arpParameters.rate, 3.0f));
+    settings.rateIndex = raw::truncate (raw::valueOr (arpParameters.rate, (float) choicelists::arpRateDefault));
     settings.octaves = raw::truncate (raw::valueOr (arpParameters.octaves, 1.0f));
     settings.gate = raw::valueOr (arpParameters.gate, 0.5f);
     settings.tempoBpm = modulationSettings.tempoBpm;

@@ -1,33 +1,56 @@
 #include "engine/ParameterLayout.h"
 
+#include "parameters/ParameterChoices.h"
 #include "parameters/ParameterIds.h"
 
 namespace halvo
 {
 
+namespace
+{
+    template <size_t n>
+    juce::StringArray namesOf (const std::array<const char*, n>& list)
+    {
+        juce::StringArray items;
+        for (const auto* name : list)
+            items.add (name);
+        return items;
+    }
+
+    template <size_t n>
+    juce::StringArray namesOf (const std::array<choicelists::Division, n>& list)
+    {
+        juce::StringArray items;
+        for (const auto& division : list)
+            items.add (division.name);
+        return items;
+    }
+} // namespace
+
 namespace choices
 {
+
     const juce::StringArray& distortionModes()
     {
-        static const juce::StringArray items { "Soft Clip", "Hard Clip", "Fold", "Bit Crush" };
+        static const auto items = namesOf (choicelists::distortionModes);
         return items;
     }
 
     const juce::StringArray& arpModes()
     {
-        static const juce::StringArray items { "Up", "Down", "Up/Down", "Random", "Order" };
+        static const auto items = namesOf (choicelists::arpModes);
         return items;
     }
 
     const juce::StringArray& arpRates()
     {
-        static const juce::StringArray items { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" };
+        static const auto items = namesOf (choicelists::arpRates);
         return items;
     }
 
     const juce::StringArray& oscillatorShapes()
     {
-        static const juce::StringArray items { "Sine", "Saw", "Square" };
+        static const auto items = namesOf (choicelists::oscillatorShapes);
         return items;
     }
 
@@ -44,56 +67,55 @@ namespace choices
 
     const juce::StringArray& warpModes()
     {
-        static const juce::StringArray items { "Off", "Bend", "PWM", "Sync", "Mirror", "Fold" };
+        static const auto items = namesOf (choicelists::warpModes);
         return items;
     }
 
     const juce::StringArray& subShapes()
     {
-        static const juce::StringArray items { "Sine", "Square" };
+        static const auto items = namesOf (choicelists::subShapes);
         return items;
     }
 
     const juce::StringArray& captureModes()
     {
-        static const juce::StringArray items { "Cycle", "Granular" };
+        static const auto items = namesOf (choicelists::captureModes);
         return items;
     }
 
     const juce::StringArray& filterModes()
     {
-        static const juce::StringArray items { "Low", "High", "Band", "Notch" };
+        static const auto items = namesOf (choicelists::filterModes);
         return items;
     }
 
     const juce::StringArray& filterSlopes()
     {
-        static const juce::StringArray items { "12 dB", "24 dB" };
+        static const auto items = namesOf (choicelists::filterSlopes);
         return items;
     }
 
     const juce::StringArray& filterRoutings()
     {
-        static const juce::StringArray items { "Series", "Parallel" };
+        static const auto items = namesOf (choicelists::filterRoutings);
         return items;
     }
 
     const juce::StringArray& lfoShapesBasic()
     {
-        static const juce::StringArray items { "Sine", "Triangle", "Saw", "Square" };
+        static const auto items = namesOf (choicelists::lfoShapesBasic);
         return items;
     }
 
     const juce::StringArray& lfoShapesExtended()
     {
-        static const juce::StringArray items { "Sine", "Triangle", "Saw", "Square", "Ramp Dn", "S&H" };
+        static const auto items = namesOf (choicelists::lfoShapesExtended);
         return items;
     }
 
     const juce::StringArray& lfoSyncDivisions()
     {
-        static const juce::StringArray items { "Hz",  "8/1",  "4/1", "2/1",  "1/1", "1/2",   "1/2T",
-                                               "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32" };
+        static const auto items = namesOf (choicelists::lfoSyncDivisions);
         return items;
     }
 } // namespace choices
@@ -113,7 +135,7 @@ juce::NormalisableRange<float> makeLogRange (float start, float end)
 
 juce::NormalisableRange<float> timeRange()      { return makeLogRange (0.001f, 8.0f); }
 juce::NormalisableRange<float> frequencyRange() { return makeLogRange (20.0f, 20000.0f); }
-juce::NormalisableRange<float> lfoRateRange()   { return makeLogRange (0.01f, 50.0f); }
+juce::NormalisableRange<float> lfoRateRange()   { return makeLogRange (lforates::lowest, lforates::highest); }
 
 namespace
 {
@@ -220,7 +242,7 @@ namespace
     {
         w.toggle (ids::arpOn, "Arp On", false);
         w.choice (ids::arpMode, "Arp Mode", choices::arpModes(), 0);
-        w.choice (ids::arpRate, "Arp Rate", choices::arpRates(), 3);
+        w.choice (ids::arpRate, "Arp Rate", choices::arpRates(), choicelists::arpRateDefault);
         w.integer (ids::arpOctaves, "Arp Octaves", 1, 4, 1);
         w.linear (ids::arpGate, "Arp Gate", 0.05f, 1.0f, 0.001f, 0.5f);
         w.toggle (ids::arpHold, "Arp Hold", false);

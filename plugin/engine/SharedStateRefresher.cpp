@@ -1,5 +1,6 @@
 #include "engine/SharedStateRefresher.h"
 
+#include "parameters/ParameterChoices.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RawParameterReading.h"
 
@@ -26,14 +27,11 @@ double tempoFromPlayHead (juce::AudioPlayHead* playHead)
 
 double beatsPerLfoCycle (int syncChoice)
 {
-    // "Hz", "8/1", "4/1", "2/1", "1/1", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32"
-    static constexpr double beats[] = { 0.0,       32.0, 16.0, 8.0,       4.0,  2.0,       4.0 / 3.0,
-                                        1.0,       2.0 / 3.0,  0.5,  1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
-
-    if (syncChoice < 1 || syncChoice >= static_cast<int> (std::size (beats)))
+    const auto& divisions = choicelists::lfoSyncDivisions;
+    if (syncChoice < 1 || syncChoice > choicelists::lastIndex (divisions))
         return 0.0;
 
-    return beats[syncChoice];
+    return divisions[(size_t) syncChoice].beats;
 }
 
 namespace
@@ -107,7 +105,7 @@ SharedStateRefresher::SharedStateRefresher (juce::AudioProcessorValueTreeState& 
 
 void SharedStateRefresher::refreshOscillator (OscillatorParams& osc, const OscillatorParameters& p)
 {
-    raw::readTruncatedClamped (p.shape, osc.shape, 0, 2);
+    raw::readTruncatedClamped (p.shape, osc.shape, 0, choicelists::lastIndex (choicelists::oscillatorShapes));
     raw::read (p.level, osc.level);
     raw::readTruncated (p.octave, osc.octave);
     raw::readTruncated (p.tune, osc.tune);
@@ -137,9 +135,9 @@ void SharedStateRefresher::refreshLfo (LfoBlockSettings& lfo, const LfoParameter
     else
         raw::read (p.rate, lfo.rate);
 
-    lfo.rate = std::isfinite (lfo.rate) ? std::clamp (lfo.rate, 0.01f, 50.0f) : 1.0f;
+    lfo.rate = std::isfinite (lfo.rate) ? std::clamp (lfo.rate, lforates::lowest, lforates::highest) : 1.0f;
 
-    raw::readTruncatedClamped (p.shape, lfo.shape, 0, 5);
+    raw::readTruncatedClamped (p.shape, lfo.shape, 0, choicelists::lastIndex (choicelists::lfoShapesExtended));
 
     if (float phase = 0.0f; raw::read (p.phase, phase))
     {
@@ -193,7 +191,7 @@ void SharedStateRefresher::refresh (VoiceSharedState& state,
     // separate fields for the voice's modulation of filter 1.
     raw::read (filter1.cutoff, state.filterCutoff);
     raw::read (filter1.resonance, state.filterResonance);
-    raw::readTruncatedClamped (filter1.mode, state.filterMode, 0, 3);
+    raw::readTruncatedClamped (filter1.mode, state.filterMode, 0, choicelists::lastIndex (choicelists::filterModes));
     state.filter1.enabled = true;
     state.filter1.mode = state.filterMode;
     state.filter1.cutoff = state.filterCutoff;
@@ -207,7 +205,7 @@ void SharedStateRefresher::refresh (VoiceSharedState& state,
     raw::readSwitch (filter2Enabled, state.filter2.enabled);
     raw::read (filter2.cutoff, state.filter2.cutoff);
     raw::read (filter2.resonance, state.filter2.resonance);
-    raw::readTruncatedClamped (filter2.mode, state.filter2.mode, 0, 3);
+    raw::readTruncatedClamped (filter2.mode, state.filter2.mode, 0, choicelists::lastIndex (choicelists::filterModes));
     if (int32_t slope = 0; raw::readTruncated (filter2.slope, slope))
         state.filter2.slope = slope > 0 ? 1 : 0;
     raw::read (filter2.drive, state.filter2.drive);

@@ -10,7 +10,7 @@ namespace
 
 using namespace halvo;
 
-UserModRoute route (const char* source, const char* destination, float depth = 0.5f, bool enabled = true)
+UserModRoute route (const juce::String& source, const juce::String& destination, float depth = 0.5f, bool enabled = true)
 {
     return { source, destination, depth, enabled };
 }
