@@ -29,6 +29,7 @@ namespace
             setParameter (processor, id.level, 0.5f);
             setParameter (processor, id.warpMode, 1.0f);  // Bend
             setParameter (processor, id.warpAmt, 0.3f);
+            setParameter (processor, id.wavetable, 4.0f);  // Harmonic Sweep: its frames differ
             setParameter (processor, id.wtPos, 0.3f);
         }
         setParameter (processor, ids::osc[0].fmAmt, 0.3f);

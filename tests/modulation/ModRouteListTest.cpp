@@ -28,7 +28,7 @@ TEST (ModRouteList, DropCreatesAnEnabledRouteAtHalfDepth)
 {
     ModRouteList list;
     EXPECT_TRUE (list.createFromDrop ("LFO1", "filterCutoff"));
-    EXPECT_TRUE (list.createFromDrop ("VEL", "lfo3Rate"));
+    EXPECT_TRUE (list.createFromDrop ("MAC1", "lfo3Rate"));
 
     ASSERT_EQ (list.size(), 2);
     const auto& first = list.getRoutes()[0];
@@ -63,7 +63,8 @@ TEST (ModRouteList, UnknownSourcesAndKnobsAreIgnored)
         { "VELO", "filterCutoff" },  // a label, not a key
         { "lfo1", "filterCutoff" },
         { "", "filterCutoff" },
-        { "LFO1", "masterGain" },    // a knob without a destination
+        { "LFO1", "oscAOctave" },    // a knob without a destination
+        { "ENV1", "rackRevMix" },    // a per-note source on a knob that acts on the whole sound
         { "LFO1", "" },
         { "LFO1", "F1_CUTOFF" },     // a destination key, not a parameter ID
         { "LFO1", "lfo2Amount" },

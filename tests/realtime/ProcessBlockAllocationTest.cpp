@@ -45,8 +45,12 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
     processor.publishCapturedAudio (previewSound, 44100.0);
 
     // User routes into the voices and into the LFOs, and a drawn LFO shape.
+    // Also routes moved in knob travel, inside the voices and after them.
     for (const auto& [source, knob] : { std::pair { "LFO1", "oscAFineTune" }, { "MAC1", "filterCutoff" }, { "ENV2", "oscBLevel" },
-                                        { "VEL", "filter2Drive" }, { "LFO3", "lfo1Rate" }, { "NOTE", "oscCWtPos" } })
+                                        { "VEL", "filter2Drive" }, { "LFO3", "lfo1Rate" }, { "NOTE", "oscCWtPos" },
+                                        { "ENV3", "oscAWarpAmt" }, { "LFO4", "unisonDetune" }, { "ENV2", "envAttack" },
+                                        { "VEL", "filter1Mix" }, { "LFO5", "rackRevSize" }, { "MAC2", "fxDelayTime" },
+                                        { "LFO6", "masterGain" }, { "LFO7", "rackChorDepth" } })
         ASSERT_TRUE (processor.createRouteFromDrop (source, knob)) << source << " on " << knob;
     processor.setLfoPoints (1, { { 0.0f, -1.0f }, { 0.5f, 1.0f }, { 1.0f, -1.0f } });
     processor.setLfoCustomActive (1, true);

@@ -118,8 +118,9 @@ TEST (SynthVoiceModulation, TheLastRouteAFullListHoldsIsHeard)
     rig.addUserRoute (modsource::macro (1), moddest::osc (0, moddest::OscField::pitch), 1.0f / 12.0f);
     rig.noteOn (69);
 
+    const auto out = rig.render (24000);
     EXPECT_EQ (rig.voice->getModulationMatrix().getNumRoutes(), SynthVoice::numFixedRoutes + RouteSnapshot::maxRoutes);
-    EXPECT_NEAR (test::centsBetween (sineFrequency (rig.render (24000)), 440.0 * std::exp2 (1.0 / 12.0)), 0.0, 1.0);
+    EXPECT_NEAR (test::centsBetween (sineFrequency (out), 440.0 * std::exp2 (1.0 / 12.0)), 0.0, 1.0);
 }
 
 TEST (SynthVoiceModulation, ModulatedLevelsStopAtOneAndAHalf)
