@@ -53,9 +53,9 @@ public:
     /** The user's routes as the audio thread applies them this block. */
     const RouteSnapshot& getRouteSnapshot() const noexcept { return audioSnapshot; }
 
-    /** The sums of the global destinations this block. The LFOs' own destinations use the
-        LFOs' values of the previous block; the effects and the master gain, which run after
-        the voices, read the sums of this one. */
+    /** The sums of the global destinations for this block, from the LFOs' values as the block
+        begins: the LFOs' own knobs take them before the LFOs advance, the effects and the
+        master gain after the voices. */
     const ModulationMatrix& getGlobalMatrix() const noexcept { return globalMatrix; }
 
     //==============================================================================
