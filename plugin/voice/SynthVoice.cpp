@@ -132,6 +132,8 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 
 void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition)
 {
+    // A new note starts from the knobs as they are; its routes move them from its first block.
+    takeUnmodulatedSettings();
     velocityGain = std::clamp (velocity, 0.0f, 1.0f);
     takeNote (midiNoteNumber);
 
@@ -141,7 +143,6 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     noteSource.setValue ((float) midiNoteNumber / 127.0f);
     wireSharedSources();
 
-    takeUnmodulatedSettings();
     refreshOscillatorSettings();
     oscA.startNote();
     oscB.startNote();
