@@ -140,25 +140,30 @@ juce::NormalisableRange<float> lfoRateRange()   { return makeLogRange (lforates:
 namespace
 {
     /** Appends parameters to a layout with the conventions every parameter shares:
-        version hint 1, no unit label, the framework's own value texts. */
+        version hint 1, the unit (if the value has one) as the label, the framework's own value
+        texts. */
     class LayoutWriter
     {
     public:
         explicit LayoutWriter (juce::AudioProcessorValueTreeState::ParameterLayout& target) : layout (target) {}
 
-        void linear (const juce::String& id, const juce::String& name, float start, float end, float step, float defaultValue)
+        void linear (const juce::String& id, const juce::String& name, float start, float end, float step, float defaultValue,
+                     const char* unit = "")
         {
-            add<juce::AudioParameterFloat> (id, name, juce::NormalisableRange<float> (start, end, step), defaultValue);
+            add<juce::AudioParameterFloat> (id, name, juce::NormalisableRange<float> (start, end, step), defaultValue, withUnit (unit));
         }
 
-        void skewed (const juce::String& id, const juce::String& name, float start, float end, float step, float skew, float defaultValue)
+        void skewed (const juce::String& id, const juce::String& name, float start, float end, float step, float skew, float defaultValue,
+                     const char* unit = "")
         {
-            add<juce::AudioParameterFloat> (id, name, juce::NormalisableRange<float> (start, end, step, skew), defaultValue);
+            add<juce::AudioParameterFloat> (id, name, juce::NormalisableRange<float> (start, end, step, skew), defaultValue,
+                                            withUnit (unit));
         }
 
-        void logarithmic (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range, float defaultValue)
+        void logarithmic (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
+                          const char* unit = "")
         {
-            add<juce::AudioParameterFloat> (id, name, std::move (range), defaultValue);
+            add<juce::AudioParameterFloat> (id, name, std::move (range), defaultValue, withUnit (unit));
         }
 
         void choice (const juce::String& id, const juce::String& name, const juce::StringArray& items, int defaultIndex)
@@ -177,6 +182,13 @@ namespace
         }
 
     private:
+        /** The unit is the parameter's label: hosts show it beside the value and the editor's
+            knobs read it from there. */
+        static juce::AudioParameterFloatAttributes withUnit (const char* unit)
+        {
+            return juce::AudioParameterFloatAttributes().withLabel (unit);
+        }
+
         template <typename ParameterType, typename... Args>
         void add (const juce::String& id, const juce::String& name, Args&&... args)
         {
@@ -188,10 +200,10 @@ namespace
 
     void addMasterAndFixedEffects (LayoutWriter& w)
     {
-        w.linear (ids::masterGain, "Master Gain", -60.0f, 12.0f, 0.01f, 0.0f);
+        w.linear (ids::masterGain, "Master Gain", -60.0f, 12.0f, 0.01f, 0.0f, "dB");
         w.linear (ids::fxDriveAmt, "Drive Amount", 1.0f, 24.0f, 0.01f, 2.0f);
         w.linear (ids::fxDriveMix, "Drive Mix", 0.0f, 1.0f, 0.001f, 0.0f);
-        w.linear (ids::fxDelayTime, "Delay Time", 1.0f, 1000.0f, 1.0f, 350.0f);
+        w.linear (ids::fxDelayTime, "Delay Time", 1.0f, 1000.0f, 1.0f, 350.0f, "ms");
         w.linear (ids::fxDelayFeedback, "Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
         w.linear (ids::fxDelayMix, "Delay Mix", 0.0f, 1.0f, 0.001f, 0.0f);
     }
@@ -199,17 +211,17 @@ namespace
     void addEffectsRack (LayoutWriter& w)
     {
         w.toggle (ids::rackEqOn, "Rack EQ On", false);
-        w.linear (ids::rackEqLow, "Rack EQ Low", -18.0f, 18.0f, 0.1f, 0.0f);
-        w.linear (ids::rackEqBellFreq, "Rack EQ Bell Freq", 100.0f, 12000.0f, 1.0f, 1000.0f);
-        w.linear (ids::rackEqBell, "Rack EQ Bell", -18.0f, 18.0f, 0.1f, 0.0f);
-        w.linear (ids::rackEqHigh, "Rack EQ High", -18.0f, 18.0f, 0.1f, 0.0f);
+        w.linear (ids::rackEqLow, "Rack EQ Low", -18.0f, 18.0f, 0.1f, 0.0f, "dB");
+        w.linear (ids::rackEqBellFreq, "Rack EQ Bell Freq", 100.0f, 12000.0f, 1.0f, 1000.0f, "Hz");
+        w.linear (ids::rackEqBell, "Rack EQ Bell", -18.0f, 18.0f, 0.1f, 0.0f, "dB");
+        w.linear (ids::rackEqHigh, "Rack EQ High", -18.0f, 18.0f, 0.1f, 0.0f, "dB");
 
         w.toggle (ids::rackCompOn, "Rack Comp On", false);
-        w.linear (ids::rackCompThresh, "Rack Comp Threshold", -60.0f, 0.0f, 0.1f, -18.0f);
+        w.linear (ids::rackCompThresh, "Rack Comp Threshold", -60.0f, 0.0f, 0.1f, -18.0f, "dB");
         w.linear (ids::rackCompRatio, "Rack Comp Ratio", 1.0f, 20.0f, 0.1f, 4.0f);
-        w.linear (ids::rackCompAttack, "Rack Comp Attack", 0.1f, 200.0f, 0.1f, 10.0f);
-        w.linear (ids::rackCompRelease, "Rack Comp Release", 5.0f, 1000.0f, 1.0f, 120.0f);
-        w.linear (ids::rackCompMakeup, "Rack Comp Makeup", -12.0f, 24.0f, 0.1f, 0.0f);
+        w.linear (ids::rackCompAttack, "Rack Comp Attack", 0.1f, 200.0f, 0.1f, 10.0f, "ms");
+        w.linear (ids::rackCompRelease, "Rack Comp Release", 5.0f, 1000.0f, 1.0f, 120.0f, "ms");
+        w.linear (ids::rackCompMakeup, "Rack Comp Makeup", -12.0f, 24.0f, 0.1f, 0.0f, "dB");
 
         w.toggle (ids::rackDistOn, "Rack Dist On", false);
         w.choice (ids::rackDistMode, "Rack Dist Mode", choices::distortionModes(), 0);
@@ -221,13 +233,13 @@ namespace
         w.linear (ids::rackSatMix, "Rack Sat Mix", 0.0f, 1.0f, 0.001f, 0.5f);
 
         w.toggle (ids::rackChorOn, "Rack Chorus On", false);
-        w.linear (ids::rackChorRate, "Rack Chorus Rate", 0.01f, 10.0f, 0.01f, 0.6f);
-        w.linear (ids::rackChorDepth, "Rack Chorus Depth", 0.0f, 15.0f, 0.01f, 3.0f);
+        w.linear (ids::rackChorRate, "Rack Chorus Rate", 0.01f, 10.0f, 0.01f, 0.6f, "Hz");
+        w.linear (ids::rackChorDepth, "Rack Chorus Depth", 0.0f, 15.0f, 0.01f, 3.0f, "ms");
         w.linear (ids::rackChorFb, "Rack Chorus Feedback", -0.95f, 0.95f, 0.001f, 0.2f);
         w.linear (ids::rackChorMix, "Rack Chorus Mix", 0.0f, 1.0f, 0.001f, 0.5f);
 
         w.toggle (ids::rackDelayOn, "Rack Delay On", false);
-        w.linear (ids::rackDelayTime, "Rack Delay Time", 1.0f, 2000.0f, 1.0f, 350.0f);
+        w.linear (ids::rackDelayTime, "Rack Delay Time", 1.0f, 2000.0f, 1.0f, 350.0f, "ms");
         w.linear (ids::rackDelayFb, "Rack Delay Feedback", 0.0f, 0.95f, 0.001f, 0.35f);
         w.linear (ids::rackDelayMix, "Rack Delay Mix", 0.0f, 1.0f, 0.001f, 0.3f);
 
@@ -248,11 +260,11 @@ namespace
         w.toggle (ids::arpHold, "Arp Hold", false);
         w.toggle (ids::voiceMono, "Mono", false);
         w.integer (ids::unisonCount, "Unison Voices", 1, 16, 1);
-        w.linear (ids::unisonDetune, "Unison Detune", 0.0f, 100.0f, 0.1f, 20.0f);
+        w.linear (ids::unisonDetune, "Unison Detune", 0.0f, 100.0f, 0.1f, 20.0f, "ct");
         w.linear (ids::unisonWidth, "Unison Width", 0.0f, 1.0f, 0.001f, 0.5f);
         w.toggle (ids::voiceLegato, "Legato", false);
         // Glide times cluster near zero, so the knob spends more of its travel there.
-        w.skewed (ids::voicePortamento, "Portamento", 0.0f, 2.0f, 0.001f, 0.4f, 0.0f);
+        w.skewed (ids::voicePortamento, "Portamento", 0.0f, 2.0f, 0.001f, 0.4f, 0.0f, "s");
         w.integer (ids::globalTranspose, "Transpose", -48, 48, 0);
     }
 
@@ -266,7 +278,7 @@ namespace
         w.linear (id.level, name ("Level"), 0.0f, 1.0f, 0.001f, level);
         w.integer (id.octave, name ("Octave"), -3, 3, 0);
         w.integer (id.tune, name ("Tune"), -24, 24, 0);
-        w.linear (id.fineTune, name ("Fine Tune"), -100.0f, 100.0f, 0.01f, 0.0f);
+        w.linear (id.fineTune, name ("Fine Tune"), -100.0f, 100.0f, 0.01f, 0.0f, "ct");
         w.choice (id.wavetable, name ("Wavetable"), choices::wavetables(), wavetable);
         w.linear (id.wtPos, name ("WT Position"), 0.0f, 1.0f, 0.0001f, 0.0f);
         w.choice (id.warpMode, name ("Warp Mode"), choices::warpModes(), 0);
@@ -285,18 +297,18 @@ namespace
         w.linear (ids::captureLevel, "Capture Level", 0.0f, 1.0f, 0.001f, 0.5f);
         w.choice (ids::captureMode, "Capture Mode", choices::captureModes(), 0);
         w.linear (ids::captureInputGain, "Capture Input Gain", 0.0f, 2.0f, 0.001f, 1.0f);
-        w.linear (ids::captureNoiseGate, "Capture Noise Gate", -80.0f, -20.0f, 0.1f, -60.0f);
-        w.linear (ids::captureDuration, "Capture Duration", 0.5f, 4.0f, 0.01f, 2.0f);
+        w.linear (ids::captureNoiseGate, "Capture Noise Gate", -80.0f, -20.0f, 0.1f, -60.0f, "dB");
+        w.linear (ids::captureDuration, "Capture Duration", 0.5f, 4.0f, 0.01f, 2.0f, "s");
     }
 
     void addAmpEnvelopeAndFilters (LayoutWriter& w)
     {
-        w.logarithmic (ids::env[0].attack, "Attack", timeRange(), 0.005f);
-        w.logarithmic (ids::env[0].decay, "Decay", timeRange(), 0.15f);
+        w.logarithmic (ids::env[0].attack, "Attack", timeRange(), 0.005f, "s");
+        w.logarithmic (ids::env[0].decay, "Decay", timeRange(), 0.15f, "s");
         w.linear (ids::env[0].sustain, "Sustain", 0.0f, 1.0f, 0.001f, 0.8f);
-        w.logarithmic (ids::env[0].release, "Release", timeRange(), 0.3f);
+        w.logarithmic (ids::env[0].release, "Release", timeRange(), 0.3f, "s");
 
-        w.logarithmic (ids::filter[0].cutoff, "Filter Cutoff", frequencyRange(), 12000.0f);
+        w.logarithmic (ids::filter[0].cutoff, "Filter Cutoff", frequencyRange(), 12000.0f, "Hz");
         w.linear (ids::filter[0].resonance, "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
         w.choice (ids::filter[0].mode, "Filter 1 Mode", choices::filterModes(), 0);
         w.choice (ids::filter[0].slope, "Filter 1 Slope", choices::filterSlopes(), 0);
@@ -307,7 +319,7 @@ namespace
         w.toggle (ids::filter[1].enabled, "Filter 2 Enabled", false);
         w.choice (ids::filter[1].mode, "Filter 2 Mode", choices::filterModes(), 1);
         w.choice (ids::filter[1].slope, "Filter 2 Slope", choices::filterSlopes(), 0);
-        w.logarithmic (ids::filter[1].cutoff, "Filter 2 Cutoff", frequencyRange(), 500.0f);
+        w.logarithmic (ids::filter[1].cutoff, "Filter 2 Cutoff", frequencyRange(), 500.0f, "Hz");
         w.linear (ids::filter[1].resonance, "Filter 2 Resonance", 0.0f, 1.0f, 0.001f, 0.2f);
         w.linear (ids::filter[1].drive, "Filter 2 Drive", 0.0f, 1.0f, 0.001f, 0.0f);
         w.linear (ids::filter[1].mix, "Filter 2 Mix", 0.0f, 1.0f, 0.001f, 1.0f);
@@ -317,9 +329,9 @@ namespace
 
     void addFirstLfosAndFixedDepths (LayoutWriter& w)
     {
-        w.logarithmic (ids::lfo[0].rate, "LFO 1 Rate", lfoRateRange(), 1.0f);
+        w.logarithmic (ids::lfo[0].rate, "LFO 1 Rate", lfoRateRange(), 1.0f, "Hz");
         w.choice (ids::lfo[0].shape, "LFO 1 Shape", choices::lfoShapesBasic(), 0);
-        w.logarithmic (ids::lfo[1].rate, "LFO 2 Rate", lfoRateRange(), 1.0f);
+        w.logarithmic (ids::lfo[1].rate, "LFO 2 Rate", lfoRateRange(), 1.0f, "Hz");
         w.choice (ids::lfo[1].shape, "LFO 2 Shape", choices::lfoShapesBasic(), 0);
         w.choice (ids::lfo[0].sync, "LFO 1 Sync", choices::lfoSyncDivisions(), 0);
         w.choice (ids::lfo[1].sync, "LFO 2 Sync", choices::lfoSyncDivisions(), 0);
@@ -346,7 +358,7 @@ namespace
         {
             const auto& id = ids::lfo[(size_t) n - 1];
             const auto name = [n] (const char* suffix) { return "LFO " + juce::String (n) + suffix; };
-            w.logarithmic (id.rate, name (" Rate"), lfoRateRange(), 1.0f);
+            w.logarithmic (id.rate, name (" Rate"), lfoRateRange(), 1.0f, "Hz");
             w.choice (id.shape, name (" Shape"), choices::lfoShapesExtended(), 0);
             w.linear (id.phase, name (" Phase"), 0.0f, 1.0f, 0.001f, 0.0f);
             w.choice (id.sync, name (" Sync"), choices::lfoSyncDivisions(), 0);
@@ -365,10 +377,10 @@ namespace
         {
             const auto& id = ids::env[(size_t) n - 1];
             const auto name = [n] (const char* suffix) { return "ENV " + juce::String (n) + suffix; };
-            w.logarithmic (id.attack, name (" Attack"), timeRange(), 0.005f);
-            w.logarithmic (id.decay, name (" Decay"), timeRange(), 0.2f);
+            w.logarithmic (id.attack, name (" Attack"), timeRange(), 0.005f, "s");
+            w.logarithmic (id.decay, name (" Decay"), timeRange(), 0.2f, "s");
             w.linear (id.sustain, name (" Sustain"), 0.0f, 1.0f, 0.001f, 0.5f);
-            w.logarithmic (id.release, name (" Release"), timeRange(), 0.3f);
+            w.logarithmic (id.release, name (" Release"), timeRange(), 0.3f, "s");
         }
     }
 } // namespace

@@ -493,13 +493,29 @@ TEST_F (ParameterLayout, EveryParameterIsPlainVersionOneAndAutomatable)
     {
         SCOPED_TRACE (idOf (param));
         EXPECT_EQ (param->getVersionHint(), 1);
-        EXPECT_TRUE (param->getLabel().isEmpty());
         EXPECT_TRUE (param->isAutomatable());
         EXPECT_FALSE (param->isMetaParameter());
     }
 
     EXPECT_TRUE (processor->getParameterTree().getSubgroups (true).isEmpty());
     EXPECT_EQ (state().state.getType(), juce::Identifier ("HALVO_SYNTH_STATE"));
+}
+
+// Hosts show a value's unit beside it, and the editor's knobs read it from the same place.
+TEST_F (ParameterLayout, ValuesWithAUnitCarryItAsTheirLabel)
+{
+    const std::pair<const char*, const char*> units[] {
+        { "masterGain", "dB" },      { "filterCutoff", "Hz" },    { "filter2Cutoff", "Hz" },  { "envAttack", "s" },
+        { "env3Release", "s" },      { "lfo7Rate", "Hz" },         { "oscBFineTune", "ct" },   { "unisonDetune", "ct" },
+        { "voicePortamento", "s" },  { "rackCompAttack", "ms" },   { "rackEqBellFreq", "Hz" }, { "rackChorDepth", "ms" },
+        { "fxDelayTime", "ms" },     { "captureNoiseGate", "dB" }, { "oscALevel", "" },        { "rackRevMix", "" },
+        { "arpRate", "" },           { "unisonCount", "" },
+    };
+    for (const auto& [id, unit] : units)
+    {
+        ASSERT_NE (find (id), nullptr) << id;
+        EXPECT_EQ (find (id)->getLabel(), unit) << id;
+    }
 }
 
 // The families of the ID header are what panels and the refresh index by number, so each entry
