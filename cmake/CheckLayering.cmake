@@ -1,11 +1,12 @@
 # Fails when a source under plugin/ includes a folder its layer may not see. Run as a test:
 #   cmake -DPLUGIN_DIR=<path to plugin/> -P CheckLayering.cmake
 #
-# The audio side is built bottom-up: the tables, filters and per-block records know nothing of
-# the processor, the processor knows nothing of the editor. Inside the editor, widgets know no
+# The audio side is built bottom-up: the tables and filters know nothing of the per-block records
+# (a record holds the filters' settings, never the other way round), neither knows the
+# processor, and the processor knows nothing of the editor. Inside the editor, widgets know no
 # panels, panels know neither the shell nor the processor (they get the parameter tree and
-# callbacks), and only the shell puts the two sides together. The standalone application is
-# above them all: it holds the processor and shows its editor.
+# callbacks), and only the shell puts the two sides together. The plug-in's entry, which gives
+# the processor its editor, and the standalone application are above them all.
 
 if(NOT PLUGIN_DIR)
     message(FATAL_ERROR "PLUGIN_DIR is not set")
@@ -16,9 +17,9 @@ get_filename_component(PLUGIN_DIR "${PLUGIN_DIR}" ABSOLUTE)
 # Layer -> the folders it may include besides its own.
 set(allowed_util "")
 set(allowed_parameters "")
-set(allowed_blockstate "parameters")
+set(allowed_blockstate "dsp;parameters")
 set(allowed_wavetable "util;parameters")
-set(allowed_dsp "blockstate;parameters;util;wavetable")
+set(allowed_dsp "parameters;util;wavetable")
 set(allowed_capture "dsp;parameters;util;wavetable")
 set(allowed_modulation "blockstate;dsp;parameters;util;wavetable")
 set(allowed_fx "blockstate;dsp;parameters;util")
@@ -29,6 +30,7 @@ set(allowed_ui/style "")
 set(allowed_ui/widgets "ui/style;parameters;modulation")
 set(allowed_ui/panels "ui/style;ui/widgets;parameters;modulation;capture;presets;dsp")
 set(allowed_ui/shell "ui/style;ui/widgets;ui/panels;engine;parameters;modulation;capture;presets;util")
+set(allowed_entry "engine;ui/shell")
 set(allowed_standalone "engine;presets;util")
 
 file(GLOB_RECURSE sources RELATIVE "${PLUGIN_DIR}" "${PLUGIN_DIR}/*.h" "${PLUGIN_DIR}/*.cpp")

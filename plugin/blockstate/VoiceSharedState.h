@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/SingleFilterParams.h"
 #include "parameters/ParameterIds.h"
 
 #include <array>
@@ -28,19 +29,6 @@ struct OscillatorParams
     float wavetablePosition = 0.0f; // 0..1
     int32_t warpMode = 0;           // 0..5
     float warpAmount = 0.0f;        // 0..1
-};
-
-/** The settings of one state-variable filter for the current block. */
-struct SingleFilterParams
-{
-    bool enabled = true;
-    int32_t mode = 0;         // FilterMode: 0 Low, 1 High, 2 Band, 3 Notch
-    int32_t slope = 0;        // 0 = 12 dB, 1 = 24 dB
-    float cutoff = 12000.0f;  // Hz
-    float resonance = 0.2f;   // 0..1
-    float drive = 0.0f;       // 0..1
-    float mix = 1.0f;         // 0..1
-    float keyTrack = 0.0f;    // 0..1
 };
 
 /** Attack, decay, sustain and release of a modulation envelope. */

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blockstate/VoiceSharedState.h"
 #include "dsp/FastMath.h"
+#include "dsp/SingleFilterParams.h"
 #include "dsp/StateVariableFilter.h"
 
 #include <algorithm>

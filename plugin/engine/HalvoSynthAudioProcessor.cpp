@@ -93,9 +93,9 @@ bool HalvoSynthAudioProcessor::producesMidi() const { return false; }
 bool HalvoSynthAudioProcessor::isMidiEffect() const { return false; }
 double HalvoSynthAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 
-bool HalvoSynthAudioProcessor::hasEditor() const { return true; }
-
-// createEditor is defined with the editor (ui/ProcessorEditorFactory.cpp).
+// The plug-in's own class gives the processor its editor (entry/HalvoSynthPlugin.cpp).
+bool HalvoSynthAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* HalvoSynthAudioProcessor::createEditor() { return nullptr; }
 
 //==============================================================================
 int HalvoSynthAudioProcessor::getNumPrograms() { return numFactoryPresets; }
@@ -696,9 +696,3 @@ void HalvoSynthAudioProcessor::processEffectsRack (juce::AudioBuffer<float>& buf
 }
 
 } // namespace halvo
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new halvo::HalvoSynthAudioProcessor();
-}

@@ -37,8 +37,11 @@ namespace halvo
     The audio block runs its stages in a fixed order: input-bus recording, clear, shared-state
     refresh, global modulation, on-screen keyboard and editor MIDI, transpose, voice count,
     note stealing, arpeggiator, voices, captured-audio preview, fixed effects, effects rack,
-    master gain, output safety clip and the output peak. */
-class HalvoSynthAudioProcessor final : public juce::AudioProcessor
+    master gain, output safety clip and the output peak.
+
+    It has no editor: the plug-in (entry/HalvoSynthPlugin.h) adds it, so that a program without
+    a screen builds the processor without linking the editor. */
+class HalvoSynthAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int maxVoices = 16;
@@ -331,6 +334,3 @@ private:
 };
 
 } // namespace halvo
-
-/** The factory the standalone wrapper (and any other host of the processor) calls. */
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -1,9 +1,7 @@
 #pragma once
 
-// The framework's standalone holder makes the processor through createPluginFilter, which the
-// processor's header declares.
-#include "engine/HalvoSynthAudioProcessor.h"
-
+// The framework's standalone holder makes the processor through createPluginFilter, which
+// juce_audio_processors declares and the plug-in defines (entry/HalvoSynthPlugin.cpp).
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 

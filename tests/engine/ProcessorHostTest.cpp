@@ -20,6 +20,16 @@ TEST (ProcessorHost, FixedAnswersToTheHost)
     EXPECT_TRUE (processor->hasEditor());
 }
 
+// Programs without a screen build the bare processor; the framework asks that its two answers
+// about an editor agree.
+TEST (ProcessorHost, TheBareProcessorHasNoEditor)
+{
+    halvo::HalvoSynthAudioProcessor processor;
+
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_EQ (std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor()), nullptr);
+}
+
 TEST (ProcessorHost, BusesAreAStereoOutputAndADisabledCaptureInput)
 {
     halvo::HalvoSynthAudioProcessor processor;

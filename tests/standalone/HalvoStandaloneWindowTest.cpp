@@ -1,6 +1,7 @@
 // The standalone's window as the application makes it, its device manager given an audio
 // device of the test's own: what that device's inputs carry must reach the capture card.
 
+#include "engine/HalvoSynthAudioProcessor.h"
 #include "standalone/HalvoStandaloneWindow.h"
 #include "support/EditorTestSupport.h"
 #include "support/ScopedHome.h"

@@ -1,5 +1,6 @@
 #include "capture/CaptureReadout.h"
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "entry/HalvoSynthPlugin.h"
 #include "support/PixelChecks.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ScopedTemporaryFolder.h"
@@ -59,7 +60,8 @@ namespace
 
         juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 
-        HalvoSynthAudioProcessor processor;
+        // The processor as hosts make it, so that it opens its editor.
+        HalvoSynthPlugin processor;
         std::unique_ptr<HalvoSynthAudioProcessorEditor> editor;
     };
 } // namespace
