@@ -1,9 +1,10 @@
 // What routes cost: the whole processor holding a four-note chord of a heavy patch (three
 // warped oscillators with four unison copies, sub, both filters), blocks of 512 samples at
-// 48 kHz, first with no user routes, then with the list full (24 routes, every one into a
-// per-voice destination, most of them moved in knob travel), then with the rack on and eight
-// routes into effect knobs against the rack on without routes. "realtime" is the seconds of
-// audio rendered per second of one core.
+// 48 kHz: with no user routes (routes:0); with the list full of 24 per-voice routes into knobs
+// a voice takes once a block (routes:1); the same with six of them into cutoff, resonance,
+// table position, pitch and levels, which the voice then follows sample by sample (routes:3);
+// with the rack on, without routes and with eight routes into effect knobs (routes:2).
+// "realtime" is the seconds of audio rendered per second of one core.
 
 #include "engine/HalvoSynthAudioProcessor.h"
 #include "modulation/ModulationNames.h"
@@ -26,19 +27,26 @@ void set (HalvoSynthAudioProcessor& processor, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-/** Twenty-four per-voice destinations, each moved by an LFO or an envelope. */
-std::vector<UserModRoute> voiceRoutes()
+/** Twenty-four per-voice routes, each from an LFO, an envelope or the velocity. `reshaping` also
+    moves what has to be worked out again sample by sample while it moves (cutoffs, whose
+    filters then glide their coefficients, table positions, whose frames are then blended,
+    pitch); without it only the knobs moved in knob travel, which a voice takes once a block. */
+std::vector<UserModRoute> voiceRoutes (bool reshaping)
 {
-    const char* destinations[] {
+    std::vector<const char*> destinations {
         "oscAWarpAmt", "oscBWarpAmt", "oscCWarpAmt", "oscAFmAmt", "unisonDetune", "unisonWidth",
         "filter1Mix", "filter1Keytrack", "filter2Mix", "filter2Keytrack", "envAttack", "envDecay",
         "envSustain", "env2Attack", "env2Decay", "env3Release", "captureLevel", "voicePortamento",
-        "OSCA_PITCH", "OSCB_LEVEL", "OSCC_WTPOS", "F1_CUTOFF", "F2_RES", "SUB_LEVEL",
+        "env2Sustain", "env3Attack", "env3Decay", "env4Attack", "env4Decay", "env4Sustain",
     };
-    const char* sources[] { "LFO1", "LFO2", "ENV2", "LFO3", "ENV3", "VEL" };
+    if (reshaping)
+        for (auto [k, destination] : { std::pair { 18, "OSCA_PITCH" }, { 19, "OSCB_LEVEL" }, { 20, "OSCC_WTPOS" },
+                                       { 21, "F1_CUTOFF" }, { 22, "F2_RES" }, { 23, "SUB_LEVEL" } })
+            destinations[(size_t) k] = destination;
 
+    const char* sources[] { "LFO1", "LFO2", "ENV2", "LFO3", "ENV3", "VEL" };
     std::vector<UserModRoute> routes;
-    for (size_t i = 0; i < std::size (destinations); ++i)
+    for (size_t i = 0; i < destinations.size(); ++i)
         routes.push_back ({ sources[i % std::size (sources)], destinations[i], 0.2f, true });
     return routes;
 }
@@ -54,7 +62,7 @@ std::vector<UserModRoute> effectRoutes()
     return routes;
 }
 
-enum Routes { none, voices24, effects8 };
+enum Routes { none, voices24, effects8, voices24Reshaping };
 
 void processWithRoutes (benchmark::State& state)
 {
@@ -77,8 +85,8 @@ void processWithRoutes (benchmark::State& state)
                                 ids::rackDelayOn, ids::rackRevOn })
             set (processor, on, 1.0f);
 
-    if (routes == voices24)
-        processor.getGlobalModulation().replaceRoutes (voiceRoutes());
+    if (routes == voices24 || routes == voices24Reshaping)
+        processor.getGlobalModulation().replaceRoutes (voiceRoutes (routes == voices24Reshaping));
     else if (routes == effects8)
         processor.getGlobalModulation().replaceRoutes (effectRoutes());
 
@@ -108,6 +116,7 @@ BENCHMARK (processWithRoutes)
     ->ArgNames ({ "routes", "rack" })
     ->Args ({ none, 0 })
     ->Args ({ voices24, 0 })
+    ->Args ({ voices24Reshaping, 0 })
     ->Args ({ none, 1 })
     ->Args ({ effects8, 1 })
     ->Unit (benchmark::kMicrosecond);
