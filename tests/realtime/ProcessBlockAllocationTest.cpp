@@ -138,10 +138,9 @@ TEST (ProcessBlockAllocation, NoAllocationWhileTheEditorEditsTheSound)
     editor->selectTab (HalvoSynthAudioProcessorEditor::matrixTab);
 
     HalvoKnob cutoffKnob (*processor.getParameters().getParameter (ids::filter[0].cutoff), "CUTOFF", HalvoKnob::Size::Normal);
-    cutoffKnob.setParamId (ids::filter[0].cutoff);
     cutoffKnob.setBounds (0, 0, 100, 100);
     editor->addAndMakeVisible (cutoffKnob);
-    wiring.wireAllModTargets();
+    wiring.offerTarget (cutoffKnob);
     auto& lfoPanel = editor->getLfoPanel();
     auto& envelopePanel = editor->getEnvelopePanel();
 

@@ -114,11 +114,18 @@ public:
     void drag (juce::Component& from, juce::Point<int> start, juce::Component& to, juce::Point<int> end, int steps = 8)
     {
         press (from, start);
-        const auto a = window.getLocalPoint (&from, start).toFloat();
+        glide (to, end, steps);
+        release (to, end);
+    }
+
+    /** Moves in steps from where the mouse is to a point of a component, the buttons held or
+        not as they are. */
+    void glide (juce::Component& to, juce::Point<int> end, int steps = 8)
+    {
+        const auto a = where;
         const auto b = window.getLocalPoint (&to, end).toFloat();
         for (int i = 1; i <= steps; ++i)
             sendAt (a + (b - a) * ((float) i / (float) steps));
-        release (to, end);
     }
 
 private:
@@ -132,12 +139,14 @@ private:
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr) << "the component must be shown on the desktop";
         time += 20;
+        where = positionInWindow;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, positionInWindow, held,
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
     }
 
     juce::Component& window;
     juce::ModifierKeys held;
+    juce::Point<float> where;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 

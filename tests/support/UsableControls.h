@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/HalvoKnob.h"
+#include "ui/widgets/ModSourceChip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,8 +10,9 @@
 namespace halvo::test
 {
 
-/** Every child of a panel: visible, inside the panel, clear of its siblings, and every knob
-    with a dial of at least 20 pixels and both of its texts. */
+/** Every child of a panel: visible, inside the panel, clear of its siblings, every knob with a
+    dial of at least 20 pixels and both of its texts, and every source chip wide enough for its
+    caption. */
 inline void expectUsable (juce::Component& panel, const juce::String& where)
 {
     const auto inside = panel.getLocalBounds();
@@ -36,6 +38,10 @@ inline void expectUsable (juce::Component& panel, const juce::String& where)
             EXPECT_TRUE (knobLayout.drawCaption) << name << " knob " << knob->getLabel();
             EXPECT_TRUE (knobLayout.drawValue) << name << " knob " << knob->getLabel();
         }
+
+        if (auto* chip = dynamic_cast<ModSourceChip*> (&child))
+            EXPECT_GE ((float) bounds.getWidth(), ModSourceChip::captionFont (bounds.getHeight()).getStringWidthFloat (chip->getCaption()))
+                << name << " chip " << chip->getCaption();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ModulationTarget.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -14,6 +16,9 @@ namespace halvo
     built from the parameter tree and a few callbacks, never from the processor, so it can be
     made and tested on its own.
 
+    A panel with knobs is also handed the modulation registry and offers it every knob it owns
+    (see ModulationTargetRegistry); without one its knobs simply take no chips.
+
     The shell's one timer calls refresh() on every tick while the panel is showing, for what
     the panel shows of the running sound (readouts, animation, lists that may have changed).
     soundWasReplaced() comes on the tick after the whole sound was replaced (a preset, a stored
@@ -26,6 +31,16 @@ public:
     virtual void soundWasReplaced() {}
 
 protected:
+    explicit EditorPanel (ModulationTargetRegistry registry = {}) : targetRegistry (std::move (registry)) {}
+
+    /** Offers a control to the modulation wiring; nothing happens for an absent control or
+        without a registry. Called again after the control was bound to another parameter. */
+    void offerModulationTarget (ModulationTarget* target) const
+    {
+        if (target != nullptr && targetRegistry != nullptr)
+            targetRegistry (*target);
+    }
+
     /** For a refresh's animation: the seconds since the previous call (0 on the first, and at
         most a quarter of a second after the panel was hidden for a while). */
     float secondsSincePreviousRefresh() noexcept
@@ -44,6 +59,7 @@ protected:
     }
 
 private:
+    ModulationTargetRegistry targetRegistry;
     double previousRefreshSeconds = 0.0;
 };
 

@@ -30,19 +30,25 @@ namespace
     const char* const handleLabels[] = { "A", "D/S", "R" };
 } // namespace
 
-EnvelopePanel::EnvelopePanel (juce::AudioProcessorValueTreeState& parameters)
-    : apvts (parameters)
+EnvelopePanel::EnvelopePanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      apvts (parameters)
 {
     for (int i = 0; i < numTabs; ++i)
     {
         auto& tab = envTabs[(size_t) i];
-        ControlBinding::styleTab (tab, "ENV " + juce::String (i + 1), i == 0);
+        ControlBinding::styleTab (tab, sourceInfo (modsource::envelope (i + 1)).label, i == 0);
         tab.onClick = [this, i] { selectEnvelope (i); };
         addAndMakeVisible (tab);
     }
 
     addAndMakeVisible (sourceChip);
-    buildKnobsForSelected();
+
+    const auto& id = selectedIds();
+    makeKnob (attackKnob, id.attack, "ATK");
+    makeKnob (decayKnob, id.decay, "DEC");
+    makeKnob (sustainKnob, id.sustain, "SUS");
+    makeKnob (releaseKnob, id.release, "REL");
 }
 
 EnvelopePanel::~EnvelopePanel()
@@ -59,30 +65,35 @@ void EnvelopePanel::selectEnvelope (int index)
     for (int i = 0; i < numTabs; ++i)
         envTabs[(size_t) i].setToggleState (i == selected, juce::dontSendNotification);
 
-    sourceChip.setSource ("ENV" + juce::String (selected + 1), "ENV " + juce::String (selected + 1));
-    buildKnobsForSelected();
-    resized();
+    sourceChip.setSource (modsource::envelope (selected + 1));
+    bindKnobsToSelected();
     repaint();
-}
-
-void EnvelopePanel::buildKnobsForSelected()
-{
-    const auto& id = selectedIds();
-    makeKnob (attackKnob, id.attack, "ATK");
-    makeKnob (decayKnob, id.decay, "DEC");
-    makeKnob (sustainKnob, id.sustain, "SUS");
-    makeKnob (releaseKnob, id.release, "REL");
 }
 
 void EnvelopePanel::makeKnob (std::unique_ptr<HalvoKnob>& slot, const char* id, const juce::String& label)
 {
     slot = ControlBinding::makeKnob (apvts, id, label);
-    if (slot == nullptr)
-        return;
+    if (slot != nullptr)
+        addAndMakeVisible (*slot);
+    offerModulationTarget (slot.get());
+}
 
-    // Envelope times and levels are no modulation destinations: the knobs take no chips.
-    slot->setParamId ({});
-    addAndMakeVisible (*slot);
+void EnvelopePanel::bindKnobsToSelected()
+{
+    const auto& id = selectedIds();
+    const std::pair<HalvoKnob*, const char*> bindings[] = {
+        { attackKnob.get(), id.attack }, { decayKnob.get(), id.decay },
+        { sustainKnob.get(), id.sustain }, { releaseKnob.get(), id.release },
+    };
+
+    // The same knobs show the selected envelope: the registry hears of each rebinding, so
+    // their rings and drops follow too.
+    for (const auto& [knob, parameterId] : bindings)
+        if (auto* parameter = apvts.getParameter (parameterId); knob != nullptr && parameter != nullptr)
+        {
+            knob->rebind (*parameter);
+            offerModulationTarget (knob);
+        }
 }
 
 //==============================================================================

@@ -20,7 +20,8 @@ namespace halvo
     on a logarithmic time axis with three handles to drag (A: the attack; D/S: the decay and
     the sustain level; R: the release), its four knobs sit below and a chip in the display's
     corner starts routes from the envelope. A red dot runs along the shape while the synth
-    sounds, and the display's foot reads the four values.
+    sounds, and the display's foot reads the four values. The knobs are made once and bound to
+    the selected envelope's parameters; like any knob they are offered as modulation targets.
 
     The panel keeps nothing of an envelope but its parameter IDs: every paint and every drag
     reads the parameters afresh, so a knob, a preset or the host shows at once. A handle's drag
@@ -38,7 +39,7 @@ public:
     static constexpr float hoverReach = 14.0f;
     static constexpr float pressReach = 18.0f;
 
-    explicit EnvelopePanel (juce::AudioProcessorValueTreeState& parameters);
+    explicit EnvelopePanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets = {});
     ~EnvelopePanel() override;
 
     /** The synth's output peak (1 is full scale), read on every tick: the dot runs while it
@@ -46,7 +47,7 @@ public:
     std::function<float()> readOutputPeak;
 
     //==============================================================================
-    /** Selects envelope index 0..3 (clamped): its tab, chip and knobs. */
+    /** Selects envelope index 0..3 (clamped): its tab, its chip, and the knobs bound to it. */
     void selectEnvelope (int index);
     int getSelected() const noexcept                    { return selected; }
     const Ids& selectedIds() const noexcept             { return ids::env[(size_t) selected]; }
@@ -120,8 +121,8 @@ private:
     void dragPoint (juce::Point<float> position);
     void beginGestures();
     void endGestures();
-    void buildKnobsForSelected();
     void makeKnob (std::unique_ptr<HalvoKnob>& slot, const char* id, const juce::String& label);
+    void bindKnobsToSelected();
     float dotY (const Corners&, float x) const noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
@@ -129,7 +130,7 @@ private:
 
     std::array<juce::TextButton, numTabs> envTabs;
     std::unique_ptr<HalvoKnob> attackKnob, decayKnob, sustainKnob, releaseKnob;
-    ModSourceChip sourceChip { "ENV1", "ENV 1" };
+    ModSourceChip sourceChip { modsource::envelope (1) };
     juce::Rectangle<int> displayArea;
 
     float phase = 0.0f;

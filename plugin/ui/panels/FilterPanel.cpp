@@ -96,8 +96,9 @@ namespace
 
 //==============================================================================
 FilterPanel::FilterPanel (juce::AudioProcessorValueTreeState& parameters, const ids::FilterIds& ids,
-                          juce::String titleText)
-    : title (std::move (titleText)),
+                          juce::String titleText, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      title (std::move (titleText)),
       enabledValue (rawValue (parameters, ids.enabled)),
       modeValue (rawValue (parameters, ids.mode)),
       slopeValue (rawValue (parameters, ids.slope)),
@@ -132,8 +133,11 @@ FilterPanel::FilterPanel (juce::AudioProcessorValueTreeState& parameters, const 
     }
 
     for (auto* knob : getKnobs())
+    {
         if (knob != nullptr)
             addAndMakeVisible (*knob);
+        offerModulationTarget (knob);
+    }
 
     refreshCurve();
 }

@@ -20,12 +20,12 @@ namespace halvo
     ON button in the header.
 
     The curve is computed here from the parameters on each tick, and only when one of them (or
-    the processor's rate) moved far enough to change it; the knobs carry their parameter IDs so
-    the window can make them modulation targets. */
+    the processor's rate) moved far enough to change it. */
 class FilterPanel final : public EditorPanel
 {
 public:
-    FilterPanel (juce::AudioProcessorValueTreeState& parameters, const ids::FilterIds& filterIds, juce::String title);
+    FilterPanel (juce::AudioProcessorValueTreeState& parameters, const ids::FilterIds& filterIds, juce::String title,
+                 ModulationTargetRegistry modulationTargets = {});
     ~FilterPanel() override;
 
     /** The processor's sample rate; 44100 is taken while it gives none. */

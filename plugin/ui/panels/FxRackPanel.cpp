@@ -63,8 +63,10 @@ namespace
 
 FxRackPanel::FxRackPanel (juce::AudioProcessorValueTreeState& parameters,
                           std::function<void (int, int)> moveSlotCallback,
-                          std::function<Order()> currentOrderCallback)
-    : apvts (parameters),
+                          std::function<Order()> currentOrderCallback,
+                          ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      apvts (parameters),
       moveSlot (std::move (moveSlotCallback)),
       currentOrder (std::move (currentOrderCallback))
 {
@@ -108,8 +110,8 @@ void FxRackPanel::buildRows()
             auto knob = ControlBinding::makeKnob (apvts, knobEntry.id, knobEntry.label, unit.isEmpty() ? juce::String() : " " + unit);
             if (knob == nullptr)
                 continue;
-            knob->setParamId ({});   // the rack takes no modulation
             addAndMakeVisible (*knob);
+            offerModulationTarget (knob.get());
             row.knobs.push_back (std::move (knob));
         }
     }

@@ -20,7 +20,8 @@ namespace halvo
 
     The order belongs to the processor: an arrow asks moveSlot to change it and the panel then
     lays itself out again from currentOrder, so the cards always show the order that is heard.
-    None of these knobs is a modulation target. */
+    Every knob is offered to the modulation registry: each is a destination that acts on the
+    whole sound, which only the LFOs and macros can move. */
 class FxRackPanel final : public EditorPanel
 {
 public:
@@ -31,7 +32,8 @@ public:
         returns the module at each position. Either may be empty (the identity order then). */
     FxRackPanel (juce::AudioProcessorValueTreeState& parameters,
                  std::function<void (int from, int to)> moveSlot,
-                 std::function<Order()> currentOrder);
+                 std::function<Order()> currentOrder,
+                 ModulationTargetRegistry modulationTargets = {});
     ~FxRackPanel() override;
 
     /** One module's card. */

@@ -34,13 +34,17 @@ namespace
     }
 } // namespace
 
-GlobalPanel::GlobalPanel (juce::AudioProcessorValueTreeState& parameters)
-    : transposeKnob (makeLargeKnob (parameters, ids::globalTranspose, "TRANSPOSE", " st")),
+GlobalPanel::GlobalPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      transposeKnob (makeLargeKnob (parameters, ids::globalTranspose, "TRANSPOSE", " st")),
       masterKnob (makeLargeKnob (parameters, ids::masterGain, "MASTER", " dB"))
 {
     for (auto* knob : { transposeKnob.get(), masterKnob.get() })
+    {
         if (knob != nullptr)
             addAndMakeVisible (*knob);
+        offerModulationTarget (knob);
+    }
 }
 
 GlobalPanel::~GlobalPanel() = default;

@@ -16,7 +16,7 @@ namespace halvo
 class GlobalPanel final : public EditorPanel
 {
 public:
-    explicit GlobalPanel (juce::AudioProcessorValueTreeState& parameters);
+    explicit GlobalPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets = {});
     ~GlobalPanel() override;
 
     /** Absent when the parameter is. */

@@ -25,8 +25,9 @@ namespace
     float wrapped (float phase) noexcept { return phase - std::floor (phase); }
 } // namespace
 
-LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& parameters)
-    : apvts (parameters)
+LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      apvts (parameters)
 {
     for (int i = 0; i < numTabs; ++i)
     {
@@ -49,7 +50,9 @@ LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& parameters)
     addAndMakeVisible (resetButton);
 
     addAndMakeVisible (sourceChip);
-    buildForSelected();
+    makeKnob (rateKnob, rateId(), "RATE", " Hz");
+    makeKnob (phaseKnob, phaseId(), "PHASE", {});
+    bindToSelected();
 }
 
 LfoPanel::~LfoPanel() = default;
@@ -61,22 +64,18 @@ void LfoPanel::selectLfo (int index)
     for (int i = 0; i < numTabs; ++i)
         lfoTabs[(size_t) i].setToggleState (i == selected, juce::dontSendNotification);
 
-    sourceChip.setSource ("LFO" + juce::String (getLfoNumber()), "LFO " + juce::String (getLfoNumber()));
-    buildForSelected();
+    sourceChip.setSource (modsource::lfo (getLfoNumber()));
+    bindToSelected();
     reloadNodes();
-    resized();
     repaint();
 }
 
-void LfoPanel::buildForSelected()
+void LfoPanel::bindToSelected()
 {
     rebindChoiceBox (shapeBox, shapeAttachment, shapeId());
     rebindChoiceBox (syncBox, syncAttachment, syncId());
-    makeKnob (rateKnob, rateId(), "RATE", " Hz");
-    makeKnob (phaseKnob, phaseId(), "PHASE", {});
-
-    if (onKnobsRebuilt)
-        onKnobsRebuilt();
+    rebindKnob (rateKnob.get(), rateId());
+    rebindKnob (phaseKnob.get(), phaseId());
 }
 
 void LfoPanel::rebindChoiceBox (juce::ComboBox& box, std::unique_ptr<juce::ComboBoxParameterAttachment>& attachment,
@@ -93,6 +92,18 @@ void LfoPanel::makeKnob (std::unique_ptr<HalvoKnob>& slot, const char* id, const
     slot = ControlBinding::makeKnob (apvts, id, label, suffix);
     if (slot != nullptr)
         addAndMakeVisible (*slot);
+}
+
+void LfoPanel::rebindKnob (HalvoKnob* knob, const char* id)
+{
+    auto* parameter = apvts.getParameter (id);
+    if (knob == nullptr || parameter == nullptr)
+        return;
+
+    // The same knob shows the selected LFO; the registry hears of it, so the knob's ring and
+    // drops follow the LFO shown.
+    knob->rebind (*parameter);
+    offerModulationTarget (knob);
 }
 
 void LfoPanel::reloadNodes()
@@ -446,7 +457,7 @@ void LfoPanel::paintPlayhead (juce::Graphics& g, const Plot& p) const
 
 void LfoPanel::paintTexts (juce::Graphics& g) const
 {
-    drawing::text (g, "LFO " + juce::String (getLfoNumber()), displayArea.translated (5, 3).withHeight (12),
+    drawing::text (g, sourceChip.getCaption(), displayArea.translated (5, 3).withHeight (12),
                    brand::accentGold, brand::font (8.5f, true), juce::Justification::topLeft);
 
     const auto hintArea = juce::Rectangle<int> (displayArea.getX() + 5, displayArea.getBottom() - 12,

@@ -29,7 +29,11 @@ namespace halvo
 
     The nodes belong to the processor; the panel reaches them only through the callbacks below,
     sends every change at once, and reloads them when another LFO is selected or the whole
-    sound was replaced. Callbacks take the LFO number 1 to 10. */
+    sound was replaced. Callbacks take the LFO number 1 to 10.
+
+    The rate and phase knobs are made once and bound to the selected LFO's parameters; each
+    rebinding is offered to the modulation registry again, so their rings and drops follow the
+    LFO shown. */
 class LfoPanel final : public EditorPanel
 {
 public:
@@ -37,12 +41,8 @@ public:
     /** A press this close to a drawn node (in pixels) takes that node. */
     static constexpr float nodeHitRadius = 11.0f;
 
-    explicit LfoPanel (juce::AudioProcessorValueTreeState& parameters);
+    explicit LfoPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets = {});
     ~LfoPanel() override;
-
-    /** Runs after the rate and phase knobs were made again for another LFO, so that the window
-        can make the new knobs modulation targets. */
-    std::function<void()> onKnobsRebuilt;
     /** The LFO's phase in its cycle, 0 to 1, as the audio last played it. Without it the
         playhead runs at the rate parameter's speed. */
     std::function<float (int)> getPhase;
@@ -56,7 +56,8 @@ public:
     std::function<void()> onShapeEditFinished;
 
     //==============================================================================
-    /** Selects LFO index 0..9 (clamped): its tab, chip, boxes and knobs, and its nodes. */
+    /** Selects LFO index 0..9 (clamped): its tab and chip, the boxes and knobs bound to it, and
+        its nodes. */
     void selectLfo (int index);
     int getSelected() const noexcept                     { return selected; }
     int getLfoNumber() const noexcept                    { return selected + 1; }
@@ -120,9 +121,10 @@ private:
     };
 
     Plot plot() const noexcept;
-    void buildForSelected();
+    void bindToSelected();
     void rebindChoiceBox (juce::ComboBox&, std::unique_ptr<juce::ComboBoxParameterAttachment>&, const char* id);
     void makeKnob (std::unique_ptr<HalvoKnob>& slot, const char* id, const juce::String& label, const juce::String& suffix);
+    void rebindKnob (HalvoKnob*, const char* id);
     void reloadNodes();
     void seedFromPresetShape();
     /** Adds a node and takes it for dragging; false, adding nothing, when the drawing is full. */
@@ -156,7 +158,7 @@ private:
     juce::ComboBox syncBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> syncAttachment;
     std::unique_ptr<HalvoKnob> rateKnob, phaseKnob;
-    ModSourceChip sourceChip { "LFO1", "LFO 1" };
+    ModSourceChip sourceChip { modsource::lfo (1) };
     juce::Rectangle<int> displayArea;
 
     juce::Path curvePath;   // rebuilt on every paint, keeping its storage

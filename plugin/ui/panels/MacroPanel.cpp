@@ -4,6 +4,9 @@
 #include "ui/style/Drawing.h"
 #include "ui/widgets/ControlBinding.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace halvo
 {
 namespace
@@ -11,23 +14,29 @@ namespace
     constexpr int chipHeight = 12;
     /** The narrowest knob column that keeps a 20-pixel dial inside its ring. */
     constexpr int narrowestKnob = 32;
+
+    /** What the widest macro label needs in a chip, without the grip. */
+    int widestChipCaption()
+    {
+        float widest = 0.0f;
+        for (int n = 1; n <= numMacros; ++n)
+            widest = std::max (widest, ModSourceChip::captionFont (chipHeight).getStringWidthFloat (sourceInfo (modsource::macro (n)).label));
+        return (int) std::ceil (widest);
+    }
 } // namespace
 
-MacroPanel::MacroPanel (juce::AudioProcessorValueTreeState& parameters)
+MacroPanel::MacroPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets))
 {
     for (int i = 0; i < numMacros; ++i)
     {
         auto& knob = knobs[(size_t) i];
         knob = ControlBinding::makeKnob (parameters, ids::macro[(size_t) i], macroName (i));
         if (knob != nullptr)
-        {
-            // A macro is a source, not a destination: its knob takes no chips.
-            knob->setParamId ({});
             addAndMakeVisible (*knob);
-        }
+        offerModulationTarget (knob.get());
 
-        const auto key = "MAC" + juce::String (i + 1);
-        chips[(size_t) i] = std::make_unique<ModSourceChip> (key, key);
+        chips[(size_t) i] = std::make_unique<ModSourceChip> (modsource::macro (i + 1));
         addAndMakeVisible (*chips[(size_t) i]);
     }
 }
@@ -46,7 +55,8 @@ MacroPanel::Layout MacroPanel::computeLayout (int width, int height)
     // Knobs side by side, each keeping its own ring inside its bounds, need no gap between.
     const auto grid = juce::Rectangle<int> (2, std::min (height, headerHeight) + 2, std::max (0, width - 4),
                                             std::max (0, height - std::min (height, headerHeight) - 5));
-    layout.columns = grid.getWidth() / 4 >= narrowestKnob ? 4 : 2;
+    static const int chipCaption = widestChipCaption();
+    layout.columns = grid.getWidth() / 4 >= std::max (narrowestKnob, chipCaption) ? 4 : 2;
     const int rows = numMacros / layout.columns;
 
     auto rowArea = grid;
@@ -59,7 +69,9 @@ MacroPanel::Layout MacroPanel::computeLayout (int width, int height)
         {
             auto cell = (column == layout.columns - 1 ? cells : cells.removeFromLeft (cellWidth)).reduced (0, 1);
             const auto index = (size_t) (row * layout.columns + column);
-            layout.chips[index] = cell.removeFromBottom (std::min (chipHeight, cell.getHeight())).reduced (2, 0);
+            // The chip keeps a margin each side where its label leaves room for one.
+            const int margin = juce::jlimit (0, 2, (cell.getWidth() - chipCaption) / 2);
+            layout.chips[index] = cell.removeFromBottom (std::min (chipHeight, cell.getHeight())).reduced (margin, 0);
             cell.removeFromBottom (std::min (2, cell.getHeight()));
             layout.knobs[index] = cell;
         }

@@ -14,14 +14,15 @@ namespace halvo
 {
 
 /** The eight macros of the modulation row: a knob for each, named for what the factory sounds
-    use it for, and under it the chip that drags the macro onto any knob as a modulation source.
-    The macro knobs themselves take no chips. */
+    use it for, and under it the chip, captioned with the macro's label, that drags the macro
+    onto any knob as a modulation source. The macro knobs themselves are no destinations, so
+    they take no chips. */
 class MacroPanel final : public EditorPanel
 {
 public:
     static constexpr int headerHeight = 20;
 
-    explicit MacroPanel (juce::AudioProcessorValueTreeState& parameters);
+    explicit MacroPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets = {});
     ~MacroPanel() override;
 
     /** "SUB", "GRAIN", "NOISE", "FM", "SHAPER", "GPD", "WHOOSH", "DELAY" for macros 1 to 8. */

@@ -11,26 +11,19 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    constexpr int chipWidth = 50;
     constexpr int chipHeight = 16;
-    constexpr int chipStep = 54;
+    constexpr int chipGap = 4;
     constexpr int chipRowStep = 20;
     constexpr int scrollBarThickness = 8;
 
-    /** The palette in the order a musician scans it: LFOs, envelopes, macros, then the
-        performance sources. */
-    std::vector<std::pair<juce::String, juce::String>> paletteSources()
+    /** The palette in the model's order, which is the order a musician scans it: LFOs,
+        envelopes, macros, then the performance sources. */
+    std::vector<ModulationSourceId> paletteSources()
     {
-        std::vector<std::pair<juce::String, juce::String>> sources;
-        for (int n = 1; n <= numLfos; ++n)
-            sources.emplace_back ("LFO" + juce::String (n), "LFO " + juce::String (n));
-        for (int n = 1; n <= numEnvelopes; ++n)
-            sources.emplace_back ("ENV" + juce::String (n), "ENV " + juce::String (n));
-        for (int n = 1; n <= numMacros; ++n)
-            sources.emplace_back ("MAC" + juce::String (n), "MAC " + juce::String (n));
-        sources.emplace_back ("VEL", "VELO");
-        sources.emplace_back ("NOTE", "NOTE");
-        sources.emplace_back ("BEND", "BEND");
+        std::vector<ModulationSourceId> sources;
+        for (const auto& source : modSourceTable())
+            if (ModulationSourceId (source.id) != modsource::captureAmplitude)
+                sources.push_back (ModulationSourceId (source.id));
         return sources;
     }
 
@@ -50,10 +43,11 @@ namespace
 ModMatrixPanel::ModMatrixPanel (RouteEditing editing)
     : routeEditing (std::move (editing))
 {
-    for (const auto& [key, caption] : paletteSources())
+    for (const auto source : paletteSources())
     {
-        auto& chip = chips.emplace_back (std::make_unique<ModSourceChip> (key, caption));
+        auto& chip = chips.emplace_back (std::make_unique<ModSourceChip> (source));
         addAndMakeVisible (*chip);
+        chipWidth = std::max (chipWidth, chip->getWidthToFit (chipHeight));
     }
 
     rowViewport.setViewedComponent (&rowHolder, false);
@@ -79,8 +73,10 @@ void ModMatrixPanel::refreshRoutes()
     for (int position = 0; position < (int) routes.size(); ++position)
     {
         const auto& route = routes[(size_t) position];
+        const auto* destination = findDestByName (route.destinationKey);
+        const bool actsOnWholeSound = destination != nullptr && destination->scope == ModulationScope::global;
         auto row = std::make_unique<ModRouteRow> (sourceLabel (route.sourceKey), destinationLabel (route.destinationKey),
-                                                  route.depth, route.enabled);
+                                                  route.depth, route.enabled, actsOnWholeSound);
 
         // A row knows its route only by its place in the list.
         row->onDepthChanged = [this, position] (float depth) { setRouteDepth (position, depth); };
@@ -160,19 +156,19 @@ void ModMatrixPanel::resized()
 
     sourcesCaptionArea = Rect (12, header + 12, std::max (w - 24, 0), std::min (std::max (band - 8, 0), 12));
 
-    // Chips run left to right and wrap before they would reach the right edge.
-    const int wrapAfter = std::max (w - 20, 4) - 42;
+    // Chips, all as wide as the widest caption needs, run left to right and wrap before they
+    // would pass the right margin.
     int x = 12;
     int y = header + 12 + sourcesCaptionArea.getHeight();
     for (auto& chip : chips)
     {
-        if (x > wrapAfter && x != 12)
+        if (x + chipWidth > w - 12 && x != 12)
         {
             x = 12;
             y += chipRowStep;
         }
         chip->setBounds (x, y, chipWidth, chipHeight);
-        x += chipStep;
+        x += chipWidth + chipGap;
     }
 
     const int h2 = h1 - band;

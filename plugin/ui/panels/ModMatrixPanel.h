@@ -11,9 +11,10 @@
 namespace halvo
 {
 
-/** The MATRIX tab: every route the user made, as a row with its depth bar and remove button,
-    above a palette of source chips (every source but the captured sound's amplitude, which
-    only a knob's menu assigns).
+/** The MATRIX tab: every route the user made, as a row with its depth bar and remove button
+    (and the "ALL" tag when it acts on the whole sound), above a palette of source chips (every
+    source but the captured sound's amplitude, which only a knob's menu assigns), all as wide as
+    the widest caption needs.
 
     Rows address their routes by position, so the rows are rebuilt from the list after every
     change the panel makes, whenever refresh() finds the list changed behind its back, and when
@@ -37,6 +38,7 @@ public:
     void refreshRoutes();
 
     const std::vector<std::unique_ptr<ModSourceChip>>& getChips() const noexcept { return chips; }
+    int getChipWidth() const noexcept                                           { return chipWidth; }
     const std::vector<std::unique_ptr<ModRouteRow>>& getRows() const noexcept    { return rows; }
     juce::Rectangle<int> getRoutesArea() const noexcept                         { return routesArea; }
     juce::Rectangle<int> getSourcesCaptionArea() const noexcept                 { return sourcesCaptionArea; }
@@ -55,6 +57,7 @@ private:
 
     RouteEditing routeEditing;
     std::vector<std::unique_ptr<ModSourceChip>> chips;
+    int chipWidth = 0;
     std::vector<std::unique_ptr<ModRouteRow>> rows;
     juce::Viewport rowViewport;
     juce::Component rowHolder;

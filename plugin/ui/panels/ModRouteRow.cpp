@@ -5,12 +5,50 @@
 namespace halvo
 {
 
-ModRouteRow::ModRouteRow (juce::String source, juce::String destination, float routeDepth, bool isEnabled)
+namespace
+{
+    constexpr int tagWidth = 28;
+    constexpr int tagHeight = 14;
+} // namespace
+
+/** A small framed "ALL", with its explanation as a tooltip. */
+class ModRouteRow::WholeSoundTag final : public juce::Component,
+                                         public juce::SettableTooltipClient
+{
+public:
+    WholeSoundTag() { setTooltip (wholeSoundTooltip); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto area = getLocalBounds().toFloat().reduced (0.5f);
+        g.setColour (brand::accentAmber.withAlpha (0.22f));
+        g.fillRoundedRectangle (area, 3.0f);
+        g.setColour (brand::accentAmber);
+        g.drawRoundedRectangle (area, 3.0f, 1.0f);
+        g.setFont (brand::font (8.5f, true));
+        g.drawText (wholeSoundTagText, getLocalBounds(), juce::Justification::centred, false);
+    }
+};
+
+ModRouteRow::ModRouteRow (juce::String source, juce::String destination, float routeDepth, bool isEnabled,
+                          bool actsOnWholeSound)
     : sourceText (std::move (source)),
       destText (std::move (destination)),
       depth (routeDepth),
       routeEnabled (isEnabled)
 {
+    if (actsOnWholeSound)
+    {
+        wholeSoundTag = std::make_unique<WholeSoundTag>();
+        addAndMakeVisible (*wholeSoundTag);
+    }
+}
+
+ModRouteRow::~ModRouteRow() = default;
+
+juce::SettableTooltipClient* ModRouteRow::getWholeSoundTag() const noexcept
+{
+    return wholeSoundTag.get();
 }
 
 juce::String ModRouteRow::depthText (float value)
@@ -26,6 +64,14 @@ void ModRouteRow::resized()
     const int rest = area.getWidth();
     depthArea = area.removeFromRight (std::min (rest, std::max (60, rest / 3)));
     textArea = area;
+
+    // The tag closes the text area, so that every row's tag lines up.
+    if (wholeSoundTag != nullptr)
+    {
+        const int width = std::min (tagWidth, std::max (0, textArea.getWidth() - 12));
+        const int height = std::min (tagHeight, textArea.getHeight());
+        wholeSoundTag->setBounds (textArea.getRight() - 6 - width, textArea.getCentreY() - height / 2, width, height);
+    }
 }
 
 void ModRouteRow::mouseDown (const juce::MouseEvent& e)
@@ -72,7 +118,8 @@ void ModRouteRow::paint (juce::Graphics& g)
     g.setColour (brand::separator);
     g.drawRoundedRectangle (background, 3.0f, 1.0f);
 
-    const juce::Rectangle<int> textBox (textArea.getX() + 8, textArea.getY(), std::max (0, textArea.getWidth() - 16),
+    const int tagRoom = wholeSoundTag != nullptr ? tagWidth + 6 : 0;
+    const juce::Rectangle<int> textBox (textArea.getX() + 8, textArea.getY(), std::max (0, textArea.getWidth() - 16 - tagRoom),
                                         textArea.getHeight());
     g.setColour (routeEnabled ? brand::accentGold : brand::textGreyDim);
     g.setFont (brand::font (9.5f, true));

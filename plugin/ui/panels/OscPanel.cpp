@@ -48,8 +48,9 @@ namespace
 } // namespace
 
 OscPanel::OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::OscillatorIds& oscillatorIds,
-                    juce::String panelTitle)
-    : wtPosKnob (makeKnob (parameters, oscillatorIds.wtPos, "WT")),
+                    juce::String panelTitle, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      wtPosKnob (makeKnob (parameters, oscillatorIds.wtPos, "WT")),
       warpKnob (makeKnob (parameters, oscillatorIds.warpAmt, "WARP")),
       fmKnob (makeKnob (parameters, oscillatorIds.fmAmt, "FM")),
       levelKnob (makeKnob (parameters, oscillatorIds.level, "LVL")),
@@ -78,7 +79,10 @@ OscPanel::OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::O
     }
 
     for (auto* knob : getKnobs())
+    {
         addAndMakeVisible (*knob);
+        offerModulationTarget (knob);
+    }
 
     cycle.reserve ((size_t) WavetableScope::numPoints);
 }

@@ -26,7 +26,8 @@ namespace halvo
 class OscPanel final : public EditorPanel
 {
 public:
-    OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::OscillatorIds& oscillatorIds, juce::String title);
+    OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::OscillatorIds& oscillatorIds, juce::String title,
+              ModulationTargetRegistry modulationTargets = {});
     ~OscPanel() override;
 
     /** Fills `cycle` with WavetableScope::numPoints values of a table (0..19) at a morph

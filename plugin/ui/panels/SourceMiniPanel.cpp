@@ -20,12 +20,13 @@ namespace
 } // namespace
 
 SourceMiniPanel::SourceMiniPanel (juce::AudioProcessorValueTreeState& parameters, const char* levelParameterId,
-                                  juce::String titleText, Kind sourceKind)
-    : kind (sourceKind), title (std::move (titleText))
+                                  juce::String titleText, Kind sourceKind, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)), kind (sourceKind), title (std::move (titleText))
 {
     levelKnob = ControlBinding::makeKnob (parameters, levelParameterId, "LEVEL");
     if (levelKnob != nullptr)
         addAndMakeVisible (*levelKnob);
+    offerModulationTarget (levelKnob.get());
 
     // A marker and two coordinates per point: the trace never grows its storage after this.
     trace.preallocateSpace (3 * std::max (subPoints, noisePoints));

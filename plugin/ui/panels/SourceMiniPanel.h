@@ -30,7 +30,7 @@ public:
 
     /** The knob is bound to the level parameter, and absent when the tree has none. */
     SourceMiniPanel (juce::AudioProcessorValueTreeState& parameters, const char* levelParameterId,
-                     juce::String title, Kind kind);
+                     juce::String title, Kind kind, ModulationTargetRegistry modulationTargets = {});
     ~SourceMiniPanel() override;
 
     /** The synth's output peak (1 is full scale), read on every tick. */

@@ -36,10 +36,12 @@ void VeloNotePanel::resized()
 void VeloNotePanel::paint (juce::Graphics& g)
 {
     drawing::fillFramed (g, getLocalBounds().toFloat(), 6.0f, brand::panelDark, brand::separator, 1.0f);
-    drawing::text (g, "VELO     NOTE", { 10, 0, std::max (0, getWidth() - 10), std::min (getHeight(), headerHeight) },
+    const auto& velocity = velocityChip.getCaption();
+    const auto& note = noteChip.getCaption();
+    drawing::text (g, velocity + "     " + note, { 10, 0, std::max (0, getWidth() - 10), std::min (getHeight(), headerHeight) },
                    brand::accentGold, brand::font (10.0f, true), juce::Justification::centredLeft);
-    drawResponse (g, velocityArea, "VELO");
-    drawResponse (g, noteArea, "NOTE");
+    drawResponse (g, velocityArea, velocity);
+    drawResponse (g, noteArea, note);
 }
 
 void VeloNotePanel::drawResponse (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& label)

@@ -30,8 +30,8 @@ public:
 
 private:
     juce::Rectangle<int> velocityArea, noteArea;
-    ModSourceChip velocityChip { "VEL", "VELO" };
-    ModSourceChip noteChip { "NOTE", "NOTE" };
+    ModSourceChip velocityChip { modsource::velocity };
+    ModSourceChip noteChip { modsource::note };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeloNotePanel)
 };

@@ -15,8 +15,9 @@ namespace
     constexpr int tallestKnob = 150;
 } // namespace
 
-VoicingArpPanel::VoicingArpPanel (juce::AudioProcessorValueTreeState& parameters)
-    : apvts (parameters)
+VoicingArpPanel::VoicingArpPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
+    : EditorPanel (std::move (modulationTargets)),
+      apvts (parameters)
 {
     makeToggle (arpButton, ids::arpOn, "ARP");
     makeToggle (holdButton, ids::arpHold, "HOLD");
@@ -54,10 +55,8 @@ std::unique_ptr<HalvoKnob> VoicingArpPanel::makeKnob (const char* id, const juce
 {
     auto knob = ControlBinding::makeKnob (apvts, id, label, suffix);
     if (knob != nullptr)
-    {
-        knob->setParamId ({});   // playing controls, not modulation targets
         addAndMakeVisible (*knob);
-    }
+    offerModulationTarget (knob.get());
     return knob;
 }
 

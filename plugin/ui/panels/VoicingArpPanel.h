@@ -13,12 +13,12 @@ namespace halvo
 
 /** The GLOBAL tab's playing controls: the arpeggiator on the left (ARP, HOLD, its mode and
     rate, octaves and gate) and the voicing on the right (MONO, LEGATO, unison voices, detune
-    and width, glide). Every control is bound to its parameter and nothing else; none of the
-    knobs is a modulation target. */
+    and width, glide). Every control is bound to its parameter; the knobs are offered to the
+    modulation registry (detune, width and glide are destinations). */
 class VoicingArpPanel final : public EditorPanel
 {
 public:
-    explicit VoicingArpPanel (juce::AudioProcessorValueTreeState& parameters);
+    explicit VoicingArpPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets = {});
     ~VoicingArpPanel() override;
 
     juce::TextButton& getArpButton() noexcept     { return arpButton; }

@@ -51,14 +51,6 @@ HalvoSynthAudioProcessorEditor::HalvoSynthAudioProcessorEditor (HalvoSynthAudioP
     buildPresetSystem();
     keepKeyboardFocusOnEditor();
 
-    // Last, once every knob exists; the LFO panel makes its knobs again for each LFO.
-    modulation.wireAllModTargets();
-    lfoPanel->onKnobsRebuilt = [this]
-    {
-        modulation.wireAllModTargets();
-        modulation.refreshModRings();
-    };
-
     resized();
     startTimer (timerIntervalMs);
 }
@@ -100,9 +92,9 @@ void HalvoSynthAudioProcessorEditor::buildTopBar()
     if (auto* masterGain = processor.getParameters().getParameter (ids::masterGain))
     {
         headerMasterKnob = std::make_unique<HalvoKnob> (*masterGain, juce::String(), HalvoKnob::Size::Large);
-        headerMasterKnob->setParamId (ids::masterGain);
         headerMasterKnob->setShowValue (false);   // the top bar writes the value beside it
         addAndMakeVisible (*headerMasterKnob);
+        modulation.offerTarget (*headerMasterKnob);
     }
 }
 
@@ -169,7 +161,7 @@ void HalvoSynthAudioProcessorEditor::buildSoundPanels()
     for (size_t i = 0; i < oscPanels.size(); ++i)
     {
         auto& panel = oscPanels[i];
-        panel = std::make_unique<OscPanel> (parameters, ids::osc[i], oscTitles[i]);
+        panel = std::make_unique<OscPanel> (parameters, ids::osc[i], oscTitles[i], modulation.registry());
         panel->readOutputPeak = outputPeak;
         // The cycle the oscillator plays at a table and position, at as many points as the
         // panel asks for, from its fullest band-limited level.
@@ -184,8 +176,10 @@ void HalvoSynthAudioProcessorEditor::buildSoundPanels()
         addChildComponent (*panel);
     }
 
-    subPanel = std::make_unique<SourceMiniPanel> (parameters, ids::subOscLevel, "SUB", SourceMiniPanel::Kind::sub);
-    noisePanel = std::make_unique<SourceMiniPanel> (parameters, ids::noiseLevel, "NOISE", SourceMiniPanel::Kind::noise);
+    subPanel = std::make_unique<SourceMiniPanel> (parameters, ids::subOscLevel, "SUB", SourceMiniPanel::Kind::sub,
+                                                  modulation.registry());
+    noisePanel = std::make_unique<SourceMiniPanel> (parameters, ids::noiseLevel, "NOISE", SourceMiniPanel::Kind::noise,
+                                                    modulation.registry());
     for (auto* panel : { subPanel.get(), noisePanel.get() })
     {
         panel->readOutputPeak = outputPeak;
@@ -199,7 +193,7 @@ void HalvoSynthAudioProcessorEditor::buildSoundPanels()
     for (size_t i = 0; i < filterPanels.size(); ++i)
     {
         auto& panel = filterPanels[i];
-        panel = std::make_unique<FilterPanel> (parameters, ids::filter[i], filterTitles[i]);
+        panel = std::make_unique<FilterPanel> (parameters, ids::filter[i], filterTitles[i], modulation.registry());
         panel->readOutputPeak = outputPeak;
         panel->readSampleRate = [this] { return processor.getSampleRate(); };
         addChildComponent (*panel);
@@ -217,18 +211,18 @@ void HalvoSynthAudioProcessorEditor::buildModRow()
 {
     auto& parameters = processor.getParameters();
 
-    macroPanel = std::make_unique<MacroPanel> (parameters);
+    macroPanel = std::make_unique<MacroPanel> (parameters, modulation.registry());
     addChildComponent (*macroPanel);
     veloNotePanel = std::make_unique<VeloNotePanel>();
     addChildComponent (*veloNotePanel);
 
-    envelopePanel = std::make_unique<EnvelopePanel> (parameters);
+    envelopePanel = std::make_unique<EnvelopePanel> (parameters, modulation.registry());
     envelopePanel->readOutputPeak = [this] { return processor.getOutputPeak(); };
     addChildComponent (*envelopePanel);
 
     // The drawn shapes are the processor's; every callback takes the LFO number 1 to 10 and
     // ignores any other.
-    lfoPanel = std::make_unique<LfoPanel> (parameters);
+    lfoPanel = std::make_unique<LfoPanel> (parameters, modulation.registry());
     const auto isLfo = [] (int n) { return n >= 1 && n <= numLfos; };
     auto& p = processor;
     lfoPanel->getPhase = [&p, isLfo] (int n) { return isLfo (n) ? p.getLfoPhase (n) : 0.0f; };
@@ -288,15 +282,16 @@ void HalvoSynthAudioProcessorEditor::buildFxRack()
             // The order is saved with the sound but is no parameter: the host learns of it here.
             p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
         },
-        [&p] { return p.getRackOrder(); });
+        [&p] { return p.getRackOrder(); },
+        modulation.registry());
     addChildComponent (*fxRackPanel);
 }
 
 void HalvoSynthAudioProcessorEditor::buildGlobalPanel()
 {
-    globalPanel = std::make_unique<GlobalPanel> (processor.getParameters());
+    globalPanel = std::make_unique<GlobalPanel> (processor.getParameters(), modulation.registry());
     addChildComponent (*globalPanel);
-    voicingArpPanel = std::make_unique<VoicingArpPanel> (processor.getParameters());
+    voicingArpPanel = std::make_unique<VoicingArpPanel> (processor.getParameters(), modulation.registry());
     addChildComponent (*voicingArpPanel);
 }
 

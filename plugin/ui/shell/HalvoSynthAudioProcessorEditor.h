@@ -20,6 +20,7 @@
 #include "ui/shell/ModulationWiring.h"
 #include "ui/style/HalvoLookAndFeel.h"
 #include "ui/widgets/HalvoKnob.h"
+#include "ui/widgets/SpringLoadedTab.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -162,7 +163,8 @@ private:
     juce::Image captureGlow;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
-    std::array<juce::TextButton, EditorLayout::numTabs> tabButtons;
+    /** A source chip held over a tab opens it, so that chips reach knobs on every tab. */
+    std::array<SpringLoadedTab, EditorLayout::numTabs> tabButtons;
     int currentTab = oscTab;
 
     juce::TextButton prevPresetButton { "<" };

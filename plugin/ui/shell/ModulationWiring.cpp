@@ -1,34 +1,18 @@
 #include "ui/shell/ModulationWiring.h"
 
-#include "modulation/ModulationNames.h"
 #include "ui/panels/ModMatrixPanel.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace halvo
 {
 
 namespace
 {
-    template <typename Visit>
-    void visitDepthFirst (juce::Component& parent, Visit&& visit)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            visit (*child);
-            visitDepthFirst (*child, visit);
-        }
-    }
-
-    bool reaches (const UserModRoute& route, const ModDestInfo* destination)
-    {
-        return destination != nullptr && findDestByName (route.destinationKey) == destination;
-    }
-
     juce::String sourceLabel (const juce::String& key)
     {
         const auto* source = findSourceByName (key);
-        return source != nullptr ? juce::String (source->label) : key;
+        return source != nullptr ? source->label : key;
     }
 } // namespace
 
@@ -36,38 +20,92 @@ ModulationWiring::ModulationWiring (juce::Component& root, RouteEditing editing)
     : editorRoot (root),
       routeEditing (std::move (editing))
 {
+    editorRoot.addChildComponent (notice);
+}
+
+ModulationWiring::~ModulationWiring()
+{
+    editorRoot.removeChildComponent (&notice);
 }
 
 //==============================================================================
-void ModulationWiring::wireAllModTargets()
+ModulationTargetRegistry ModulationWiring::registry()
 {
-    modTargetKnobs.clear();
+    return [this] (ModulationTarget& target) { offerTarget (target); };
+}
 
-    visitDepthFirst (editorRoot, [this] (juce::Component& component)
+void ModulationWiring::offerTarget (ModulationTarget& target)
+{
+    targets.erase (std::remove_if (targets.begin(), targets.end(), [] (const Kept& kept) { return kept.component == nullptr; }),
+                   targets.end());
+    const auto kept = std::find_if (targets.begin(), targets.end(), [&target] (const Kept& k) { return k.target == &target; });
+
+    if (findDestByApvtsId (target.getModulationParameterId()) == nullptr)
     {
-        if (auto* knob = dynamic_cast<HalvoKnob*> (&component))
-            if (const auto& id = knob->getParamId(); id.isNotEmpty() && findDestByApvtsId (id) != nullptr)
-                wireKnobAsModTarget (knob, id);
-    });
+        if (kept != targets.end())
+            targets.erase (kept);
+        target.setModulationHandlers ({});
+        target.showModulation (false, 0.0f);
+        return;
+    }
+
+    if (kept == targets.end())
+    {
+        targets.push_back ({ &target, &target.getTargetComponent() });
+
+        // Every gesture asks the control for its parameter at that moment: a control bound to
+        // another parameter since is wired to that one.
+        ModulationTarget::Handlers handlers;
+        handlers.sourceDropped = [this, &target] (const juce::String& key)
+        {
+            createRouteFromDrop (key, target.getModulationParameterId(), &target.getTargetComponent());
+        };
+        handlers.takesSource = [&target] (const juce::String& key)
+        {
+            const auto* source = findSourceByName (key);
+            const auto* destination = findDestByApvtsId (target.getModulationParameterId());
+            return source != nullptr && destination != nullptr && canModulate (*source, *destination);
+        };
+        handlers.depthDragged = [this, &target] (float depth) { changeDepthFromRing (target.getModulationParameterId(), depth); };
+        handlers.menuRequested = [this, &target] { showModMenuForDest (target.getModulationParameterId()); };
+        target.setModulationHandlers (std::move (handlers));
+    }
+
+    const auto routes = routeEditing.routes();
+    refreshRing (target, routes, destinationsOf (routes));
 }
 
-void ModulationWiring::wireKnobAsModTarget (HalvoKnob* knob, const juce::String& parameterId)
+std::vector<ModulationTarget*> ModulationWiring::getTargets() const
 {
-    if (knob == nullptr)
-        return;
-
-    modTargetKnobs.emplace_back (knob);
-    knob->onModSourceDropped = [this, parameterId] (const juce::String& key) { createRouteFromDrop (key, parameterId); };
-    knob->onModDepthChanged = [this, parameterId] (float depth) { changeDepthFromRing (parameterId, depth); };
-    knob->onModMenuRequested = [this, parameterId] { showModMenuForDest (parameterId); };
-    knob->setTooltip ("Right-click to assign modulation, or drag a source onto it. Drag the gold ring to set depth.");
+    std::vector<ModulationTarget*> live;
+    for (const auto& kept : targets)
+        if (kept.component != nullptr)
+            live.push_back (kept.target);
+    return live;
 }
 
 //==============================================================================
-void ModulationWiring::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
+juce::String ModulationWiring::refusalMessage (const ModSourceInfo& source, const ModDestInfo& destination)
 {
-    if (findDestByApvtsId (parameterId) == nullptr || findSourceByName (sourceKey) == nullptr)
+    return source.label + " plays per note: it cannot move " + destination.label + ", which acts on the whole sound.";
+}
+
+void ModulationWiring::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId,
+                                            juce::Component* control)
+{
+    const auto* destination = findDestByApvtsId (parameterId);
+    const auto* source = findSourceByName (sourceKey);
+    if (destination == nullptr || source == nullptr)
         return;
+
+    // Refused here as the list would refuse it, so that the musician learns why.
+    if (! canModulate (*source, *destination))
+    {
+        notice.show (refusalMessage (*source, *destination), control != nullptr ? *control : editorRoot);
+        return;
+    }
+
+    notice.dismiss();
 
     // A full list adds nothing, but an existing route between the two is still re-armed.
     routeEditing.createFromDrop (sourceKey, parameterId);
@@ -101,19 +139,21 @@ ModulationWiring::ModMenu ModulationWiring::buildModMenu (const juce::String& pa
 
     juce::PopupMenu assign;
     for (const auto& source : modSourceTable())
-        assign.addItem (assignItemBase + source.id, source.label);
+        if (canModulate (source, *destination))
+            assign.addItem (assignItemBase + source.id, source.label);
     menu.addSubMenu ("Assign modulation", assign);
 
-    const auto& routes = routeEditing.routes();
+    const auto routes = routeEditing.routes();
+    const auto destinations = destinationsOf (routes);
     for (int position = 0; position < (int) routes.size(); ++position)
     {
-        const auto& route = routes[(size_t) position];
-        if (! reaches (route, destination))
+        if (destinations[(size_t) position] != destination)
             continue;
 
         if (result.routePositions.empty())
             menu.addSeparator();
 
+        const auto& route = routes[(size_t) position];
         result.routePositions.push_back (position);
         menu.addItem ((int) result.routePositions.size(),
                       "Remove  " + sourceLabel (route.sourceKey) + "   (depth " + juce::String (route.depth, 2) + ")");
@@ -176,34 +216,41 @@ void ModulationWiring::handleModMenuResult (const juce::String& parameterId, int
 }
 
 //==============================================================================
+std::vector<const ModDestInfo*> ModulationWiring::destinationsOf (const std::vector<UserModRoute>& routes)
+{
+    std::vector<const ModDestInfo*> destinations;
+    destinations.reserve (routes.size());
+    for (const auto& route : routes)
+        destinations.push_back (findDestByName (route.destinationKey));
+    return destinations;
+}
+
 void ModulationWiring::refreshModRings()
 {
-    const auto& routes = routeEditing.routes();
+    const auto routes = routeEditing.routes();
+    const auto destinations = destinationsOf (routes);
+    for (const auto& kept : targets)
+        if (kept.component != nullptr)
+            refreshRing (*kept.target, routes, destinations);
+}
 
-    for (auto& knob : modTargetKnobs)
+void ModulationWiring::refreshRing (ModulationTarget& target, const std::vector<UserModRoute>& routes,
+                                    const std::vector<const ModDestInfo*>& destinations) const
+{
+    const auto* destination = findDestByApvtsId (target.getModulationParameterId());
+    int count = 0;
+    float sum = 0.0f;
+    for (size_t i = 0; i < routes.size(); ++i)
     {
-        if (knob == nullptr)
+        if (destination == nullptr || destinations[i] != destination)
             continue;
-
-        const auto* destination = findDestByApvtsId (knob->getParamId());
-        int count = 0;
-        float sum = 0.0f;
-        for (const auto& route : routes)
-        {
-            if (! reaches (route, destination))
-                continue;
-            ++count;
-            if (route.enabled)
-                sum += route.depth;
-        }
-
-        // A disabled route shows the ring, and lets it be grabbed, without adding to the arc.
-        const float depth = juce::jlimit (-1.0f, 1.0f, sum);
-        if (std::abs (depth - knob->getModDepth()) > 0.0001f)
-            knob->setModDepth (depth);
-        if (knob->isRingEnabled() != (count > 0))
-            knob->setRingEnabled (count > 0);
+        ++count;
+        if (routes[i].enabled)
+            sum += routes[i].depth;
     }
+
+    // A disabled route shows the ring, and lets it be grabbed, without adding to the arc.
+    target.showModulation (count > 0, juce::jlimit (-1.0f, 1.0f, sum));
 }
 
 } // namespace halvo

@@ -63,7 +63,6 @@ std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState& paramet
         return {};
 
     auto knob = std::make_unique<HalvoKnob> (*parameter, label, HalvoKnob::Size::Normal);
-    knob->setParamId (id);
     if (valueSuffix.isNotEmpty())
         knob->setSuffix (valueSuffix);
     return knob;

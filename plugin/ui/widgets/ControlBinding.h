@@ -36,8 +36,8 @@ namespace ControlBinding
     /** The panels' selector look: raised background, the given text colour, centred. */
     void styleChoiceBox (juce::ComboBox&, juce::Colour textColour);
 
-    /** A knob of normal size on the parameter with this ID, carrying the ID so that it can be
-        wired as a modulation target; null when the ID is null or names no parameter. */
+    /** A knob of normal size on the parameter with this ID; null when the ID is null or names
+        no parameter. */
     std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState&, const char* id, const juce::String& label,
                                          const juce::String& valueSuffix = {});
 

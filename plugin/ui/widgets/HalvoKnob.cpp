@@ -25,6 +25,7 @@ namespace
     const juce::Colour kValueArcDragging               { 0xFFE5C46A };
     const juce::Colour kPointerDragging                { 0xFFF2D27A };
     const juce::Colour kModAmber                       { 0xFFD49A3A };
+    const juce::Colour kRefusedRed                     { 0xFFCC3333 };
 
     constexpr float kArcStart = -2.3561945f;  // -135 degrees from twelve o'clock
     constexpr float kArcEnd = 2.3561945f;
@@ -117,12 +118,11 @@ namespace
 
 //==============================================================================
 HalvoKnob::HalvoKnob (juce::RangedAudioParameter& parameterToControl, juce::String labelText, Size knobSize)
-    : parameter (parameterToControl),
-      attachment (parameterToControl, [this] (float newValue) { parameterChanged (newValue); }, nullptr),
+    : parameter (&parameterToControl),
       label (std::move (labelText)),
       size (knobSize)
 {
-    attachment.sendInitialUpdate();
+    attach();
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 
     // The window repaints everything on every tick; a knob whose value and ring did not move
@@ -131,6 +131,52 @@ HalvoKnob::HalvoKnob (juce::RangedAudioParameter& parameterToControl, juce::Stri
 }
 
 HalvoKnob::~HalvoKnob() = default;
+
+void HalvoKnob::attach()
+{
+    attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float newValue) { parameterChanged (newValue); },
+                                                              nullptr);
+    attachment->sendInitialUpdate();
+}
+
+void HalvoKnob::rebind (juce::RangedAudioParameter& newParameter)
+{
+    if (&newParameter == parameter)
+        return;
+
+    // The old parameter's host must see its gesture closed before the knob lets it go.
+    if (dragging)
+    {
+        attachment->endGesture();
+        dragging = false;
+    }
+
+    parameter = &newParameter;
+    attach();
+    repaint();
+}
+
+void HalvoKnob::setModulationHandlers (Handlers newHandlers)
+{
+    handlers = std::move (newHandlers);
+    setTooltip (handlers.sourceDropped != nullptr
+                    ? "Right-click to assign modulation, or drag a source onto it. Drag the gold ring to set depth."
+                    : juce::String());
+
+    // A ring that can no longer be grabbed is let go.
+    if (handlers.depthDragged == nullptr)
+        ringDragging = false;
+    repaint();
+}
+
+void HalvoKnob::showModulation (bool ringShown, float depth)
+{
+    // Only a change repaints: the wiring shows every target's ring on every tick.
+    if (std::abs (depth - modDepth) > 0.0001f)
+        setModDepth (depth);
+    if (ringShown != ringEnabled)
+        setRingEnabled (ringShown);
+}
 
 void HalvoKnob::setSuffix (const juce::String& newSuffix)
 {
@@ -158,7 +204,7 @@ void HalvoKnob::setRingEnabled (bool shouldBeEnabled)
 
 void HalvoKnob::parameterChanged (float newValue)
 {
-    value01 = parameter.convertTo0to1 (newValue);
+    value01 = parameter->convertTo0to1 (newValue);
 
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
@@ -273,7 +319,7 @@ void HalvoKnob::paint (juce::Graphics& g)
     const float cx = centre.x;
     const float cy = centre.y;
 
-    const float glow = dragging ? 0.12f : (dropHighlight ? 0.06f : 0.0f);
+    const float glow = dragging ? 0.12f : (dropHighlight && ! dropRefused ? 0.06f : 0.0f);
 
     // Shadow: three discs, each a little larger and lower, so the knob seems to stand off the
     // panel; they reach no further than the ring does.
@@ -373,7 +419,8 @@ void HalvoKnob::paint (juce::Graphics& g)
 
     if (dropHighlight)
     {
-        g.setColour (withAlphaByte (kAccentGold, 0xD9));
+        // A source the knob cannot take is shown in a warning red: dropping it only says why.
+        g.setColour (dropRefused ? withAlphaByte (kRefusedRed, 0xD9) : withAlphaByte (kAccentGold, 0xD9));
         g.drawEllipse (juce::Rectangle<float> (2.0f * modRadius, 2.0f * modRadius).withCentre (centre), 2.0f);
     }
 
@@ -388,7 +435,7 @@ void HalvoKnob::paint (juce::Graphics& g)
     {
         g.setColour (kValueGold);
         g.setFont (knobFont (layout.valueFontHeight, false));
-        g.drawFittedText (valueText (parameter, value01, suffix), layout.valueArea.toNearestInt(),
+        g.drawFittedText (valueText (*parameter, value01, suffix), layout.valueArea.toNearestInt(),
                           juce::Justification::centred, 1, 0.6f);
     }
 }
@@ -396,7 +443,7 @@ void HalvoKnob::paint (juce::Graphics& g)
 //==============================================================================
 bool HalvoKnob::hitsRing (juce::Point<float> position) const
 {
-    if (! ringEnabled || onModDepthChanged == nullptr || ringDiameter <= 0.0f)
+    if (! ringEnabled || handlers.depthDragged == nullptr || ringDiameter <= 0.0f)
         return false;
 
     // The band runs from just outside the bezel to a few pixels beyond the value track.
@@ -408,8 +455,8 @@ void HalvoKnob::mouseDown (const juce::MouseEvent& e)
 {
     if (isModMenuClick (e))
     {
-        if (onModMenuRequested != nullptr)
-            onModMenuRequested();
+        if (handlers.menuRequested != nullptr)
+            handlers.menuRequested();
         return;
     }
 
@@ -422,7 +469,7 @@ void HalvoKnob::mouseDown (const juce::MouseEvent& e)
     }
     else
     {
-        attachment.beginGesture();
+        attachment->beginGesture();
         dragStartValue = value01;
         dragging = true;
     }
@@ -437,8 +484,8 @@ void HalvoKnob::mouseDrag (const juce::MouseEvent& e)
     if (ringDragging)
     {
         modDepth = juce::jlimit (-1.0f, 1.0f, ringDragStartDepth + travel);
-        if (onModDepthChanged != nullptr)
-            onModDepthChanged (modDepth);
+        if (handlers.depthDragged != nullptr)
+            handlers.depthDragged (modDepth);
         repaint();
     }
     else if (dragging)
@@ -446,7 +493,7 @@ void HalvoKnob::mouseDrag (const juce::MouseEvent& e)
         // A drag that never began as a value drag (after a menu click) must not move the
         // parameter outside a gesture. value01 follows through the attachment.
         const auto newValue01 = juce::jlimit (0.0f, 1.0f, dragStartValue + travel);
-        attachment.setValueAsPartOfGesture (parameter.convertFrom0to1 (newValue01));
+        attachment->setValueAsPartOfGesture (parameter->convertFrom0to1 (newValue01));
     }
 }
 
@@ -458,7 +505,7 @@ void HalvoKnob::mouseUp (const juce::MouseEvent&)
     }
     else if (dragging)
     {
-        attachment.endGesture();
+        attachment->endGesture();
         dragging = false;
     }
 
@@ -474,8 +521,8 @@ void HalvoKnob::mouseDoubleClick (const juce::MouseEvent& e)
     if (hitsRing (e.position))
     {
         modDepth = 0.0f;
-        if (onModDepthChanged != nullptr)
-            onModDepthChanged (0.0f);
+        if (handlers.depthDragged != nullptr)
+            handlers.depthDragged (0.0f);
         repaint();
         return;
     }
@@ -484,41 +531,44 @@ void HalvoKnob::mouseDoubleClick (const juce::MouseEvent& e)
     // so that the reset is one complete gesture of its own rather than one nested in another.
     if (dragging)
     {
-        attachment.endGesture();
+        attachment->endGesture();
         dragging = false;
     }
 
-    attachment.setValueAsCompleteGesture (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+    attachment->setValueAsCompleteGesture (parameter->convertFrom0to1 (parameter->getDefaultValue()));
     repaint();
 }
 
 //==============================================================================
 bool HalvoKnob::isInterestedInDragSource (const SourceDetails& details)
 {
-    return onModSourceDropped != nullptr && ModSourceDrag::isSourceDrag (details.description);
+    return handlers.sourceDropped != nullptr && ModSourceDrag::isSourceDrag (details.description);
 }
 
-void HalvoKnob::itemDragEnter (const SourceDetails&)
+void HalvoKnob::itemDragEnter (const SourceDetails& details)
 {
     dropHighlight = true;
+    dropRefused = handlers.takesSource != nullptr && ! handlers.takesSource (ModSourceDrag::sourceKeyOf (details.description));
     repaint();
 }
 
 void HalvoKnob::itemDragExit (const SourceDetails&)
 {
     dropHighlight = false;
+    dropRefused = false;
     repaint();
 }
 
 void HalvoKnob::itemDropped (const SourceDetails& details)
 {
     dropHighlight = false;
+    dropRefused = false;
     // Repainted before the callback runs: creating the route may rebuild the panel that owns
     // this knob.
     repaint();
 
-    if (ModSourceDrag::isSourceDrag (details.description) && onModSourceDropped != nullptr)
-        onModSourceDropped (ModSourceDrag::sourceKeyOf (details.description));
+    if (ModSourceDrag::isSourceDrag (details.description) && handlers.sourceDropped != nullptr)
+        handlers.sourceDropped (ModSourceDrag::sourceKeyOf (details.description));
 }
 
 } // namespace halvo

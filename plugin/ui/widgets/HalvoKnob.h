@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/widgets/ModulationTarget.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
+#include <memory>
 
 namespace halvo
 {
@@ -15,11 +17,15 @@ namespace halvo
     double-click returns it to its default. The knob also carries the user's handle on
     modulation: an amber ring with the summed depth of the routes that reach its parameter,
     which can be dragged, a drop target for modulation sources and a right-click menu request.
-    It holds no modulation logic itself; it reports those gestures through the three callbacks
-    and the editor writes the depth and ring state back. */
+    It holds no modulation logic itself: as a ModulationTarget it reports those gestures to the
+    handlers it is given, and the modulation wiring writes the depth and ring state back.
+
+    A knob may be bound to another parameter at any time (rebind), keeping its place, its
+    caption and its handlers. */
 class HalvoKnob : public juce::Component,
                   public juce::DragAndDropTarget,
-                  public juce::SettableTooltipClient
+                  public juce::SettableTooltipClient,
+                  public ModulationTarget
 {
 public:
     /** Only changes the largest caption and value text heights. */
@@ -32,14 +38,18 @@ public:
     HalvoKnob (juce::RangedAudioParameter& parameter, juce::String label, Size size);
     ~HalvoKnob() override;
 
-    /** Called with a modulation source's key when one is dropped on the knob; while empty the
-        knob refuses source drags. */
-    std::function<void (const juce::String&)> onModSourceDropped;
-    /** Called with the new depth while the ring is dragged, and with 0 when it is
-        double-clicked; while empty the ring cannot be grabbed. */
-    std::function<void (float)> onModDepthChanged;
-    /** Called on a right-click or Ctrl-click. */
-    std::function<void()> onModMenuRequested;
+    /** Binds the knob to another parameter: a drag in progress ends as a gesture of the old
+        one, and the knob shows the new one's value at once. */
+    void rebind (juce::RangedAudioParameter& newParameter);
+
+    //==============================================================================
+    /** Without a source handler the knob refuses source drags; without a depth handler its
+        ring cannot be grabbed. A knob that takes chips says so in its tooltip. */
+    void setModulationHandlers (Handlers newHandlers) override;
+    const Handlers& getModulationHandlers() const noexcept { return handlers; }
+    const juce::String& getModulationParameterId() const override { return getParamId(); }
+    void showModulation (bool ringShown, float depth) override;
+    juce::Component& getTargetComponent() override { return *this; }
 
     //==============================================================================
     void setSuffix (const juce::String& newSuffix);
@@ -48,14 +58,12 @@ public:
         these setters repaint too so that a single change is never left stale. */
     void setModDepth (float newDepth);
     void setRingEnabled (bool shouldBeEnabled);
-    /** Recorded by the panel that creates the knob, so the modulation editor can find the
-        knob's destination. Nothing is drawn from it. */
-    void setParamId (const juce::String& newParamId) { paramId = newParamId; }
 
     const juce::String& getLabel() const noexcept    { return label; }
     const juce::String& getSuffix() const noexcept   { return suffix; }
-    const juce::String& getParamId() const noexcept  { return paramId; }
-    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+    /** The bound parameter's ID. */
+    const juce::String& getParamId() const noexcept  { return parameter->paramID; }
+    juce::RangedAudioParameter& getParameter() const noexcept { return *parameter; }
     Size getSize() const noexcept                    { return size; }
     bool getShowValue() const noexcept               { return showValue; }
     float getValue01() const noexcept                { return value01; }
@@ -64,6 +72,8 @@ public:
     bool isDragging() const noexcept                 { return dragging; }
     bool isRingDragging() const noexcept             { return ringDragging; }
     bool isDropHighlighted() const noexcept          { return dropHighlight; }
+    /** While a source the knob cannot take hovers over it. */
+    bool isDropRefused() const noexcept              { return dropRefused; }
     juce::Point<float> getRingCentre() const noexcept { return ringCentre; }
     float getRingDiameter() const noexcept           { return ringDiameter; }
     float getRingRadius() const noexcept             { return ringRadius; }
@@ -104,14 +114,15 @@ public:
     void itemDropped (const SourceDetails&) override;
 
 private:
+    void attach();
     void parameterChanged (float newValue);
     bool hitsRing (juce::Point<float> position) const;
 
-    juce::RangedAudioParameter& parameter;
-    juce::ParameterAttachment attachment;
+    juce::RangedAudioParameter* parameter;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    Handlers handlers;
     juce::String label;
     juce::String suffix;
-    juce::String paramId;
     float value01 = 0.0f;
     float dragStartValue = 0.0f;
     int dragStartY = 0;
@@ -120,6 +131,7 @@ private:
     bool showValue = true;
     float modDepth = 0.0f;
     bool dropHighlight = false;
+    bool dropRefused = false;
     bool ringEnabled = false;
     bool ringDragging = false;
     float ringDragStartDepth = 0.0f;

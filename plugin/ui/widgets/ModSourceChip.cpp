@@ -3,25 +3,41 @@
 #include "ui/style/Brand.h"
 #include "ui/widgets/ModSourceDrag.h"
 
+#include <cmath>
+
 namespace halvo
 {
 
-ModSourceChip::ModSourceChip (juce::String key, juce::String text)
-    : sourceKey (std::move (key)),
-      caption (std::move (text))
+namespace
+{
+    /** Room left of and right of the caption. */
+    constexpr int captionMargin = 3;
+} // namespace
+
+ModSourceChip::ModSourceChip (ModulationSourceId sourceId)
+    : source (sourceId)
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     setTooltip ("Drag onto any knob to modulate it (or right-click a knob to assign).");
 }
 
-void ModSourceChip::setSource (const juce::String& newSourceKey, const juce::String& newCaption)
+void ModSourceChip::setSource (ModulationSourceId newSource)
 {
-    sourceKey = newSourceKey;
-    if (caption != newCaption)
-    {
-        caption = newCaption;
-        repaint();
-    }
+    if (newSource == source)
+        return;
+
+    source = newSource;
+    repaint();
+}
+
+juce::Font ModSourceChip::captionFont (int height)
+{
+    return brand::font (height >= 15 ? 9.5f : (height >= 13 ? 8.5f : 7.5f), true);
+}
+
+int ModSourceChip::getWidthToFit (int height) const
+{
+    return gripWidth + 2 * captionMargin + (int) std::ceil (captionFont (height).getStringWidthFloat (getCaption()));
 }
 
 void ModSourceChip::mouseEnter (const juce::MouseEvent&)
@@ -44,7 +60,7 @@ void ModSourceChip::mouseDrag (const juce::MouseEvent&)
         return;
 
     // Without an image the container shows a faded snapshot of the chip under the mouse.
-    container->startDragging (ModSourceDrag::describe (sourceKey), this, juce::ScaledImage(), false);
+    container->startDragging (ModSourceDrag::describe (getSourceKey()), this, juce::ScaledImage(), false);
 }
 
 void ModSourceChip::paint (juce::Graphics& g)
@@ -58,9 +74,10 @@ void ModSourceChip::paint (juce::Graphics& g)
     g.setColour (brand::accentGold.withAlpha (hovered ? 1.0f : 0.75f));
     g.drawRoundedRectangle (outline, 3.0f, 1.0f);
 
-    // Wide chips carry a grip of six dots that says "this can be picked up".
+    // A chip wide enough for its caption and more carries a grip of six dots that says "this
+    // can be picked up"; a narrower one gives the grip's room to the caption.
     auto captionArea = getLocalBounds();
-    if (w >= 34)
+    if (w >= getWidthToFit (h))
     {
         g.setColour (brand::accentGold.withAlpha ((juce::uint8) (hovered ? 0xF2 : 0x99)));
         const int m = h / 2;
@@ -68,12 +85,12 @@ void ModSourceChip::paint (juce::Graphics& g)
             for (const int y : { m - 5, m - 1, m + 3 })
                 g.fillEllipse ((float) x, (float) y, 2.0f, 2.0f);
 
-        captionArea.removeFromLeft (11);
+        captionArea.removeFromLeft (gripWidth);
     }
 
     g.setColour (brand::accentGold);
-    g.setFont (brand::font (h >= 15 ? 9.5f : 8.5f, true));
-    g.drawText (caption, captionArea, juce::Justification::centred, false);
+    g.setFont (captionFont (h));
+    g.drawText (getCaption(), captionArea, juce::Justification::centred, false);
 }
 
 } // namespace halvo

@@ -221,6 +221,8 @@ TEST_F (EnvelopePanelTest, TheReadoutShowsMillisecondsBelowASecond)
 
 TEST_F (EnvelopePanelTest, SelectingAnEnvelopeRebindsTheKnobsAndTheChip)
 {
+    const std::array<HalvoKnob*, 4> knobsBefore { panel.getAttackKnob(), panel.getDecayKnob(), panel.getSustainKnob(),
+                                                  panel.getReleaseKnob() };
     mouse->press (panel.getTab (2), { 5, 5 });
     mouse->release (panel.getTab (2), { 5, 5 });
 
@@ -232,7 +234,10 @@ TEST_F (EnvelopePanelTest, SelectingAnEnvelopeRebindsTheKnobsAndTheChip)
     ASSERT_NE (panel.getAttackKnob(), nullptr);
     EXPECT_EQ (&panel.getAttackKnob()->getParameter(), &parameter (ids::env[2].attack));
     EXPECT_EQ (&panel.getSustainKnob()->getParameter(), &parameter (ids::env[2].sustain));
-    EXPECT_TRUE (panel.getAttackKnob()->getParamId().isEmpty()) << "envelope knobs take no chips";
+    EXPECT_EQ (panel.getAttackKnob()->getParamId(), juce::String (ids::env[2].attack));
+    const std::array<HalvoKnob*, 4> knobsAfter { panel.getAttackKnob(), panel.getDecayKnob(), panel.getSustainKnob(),
+                                                 panel.getReleaseKnob() };
+    EXPECT_EQ (knobsAfter, knobsBefore) << "the same knobs, bound again";
 
     // A drag now moves envelope 3, not the amplitude envelope.
     const auto ampAttack = value (env1.attack);

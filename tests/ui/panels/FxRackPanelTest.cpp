@@ -1,10 +1,14 @@
 #include "engine/HalvoSynthAudioProcessor.h"
+#include "modulation/ModulationNames.h"
 #include "parameters/ParameterIds.h"
 #include "support/EditorTestSupport.h"
 #include "support/UsableControls.h"
 #include "ui/panels/FxRackPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace halvo
 {
@@ -132,10 +136,28 @@ TEST (FxRackPanel, CardsHoldTheirControlsWithUnitsAndOnlyTheDistortionHasAMode)
         ASSERT_EQ ((int) row.knobs.size(), card.knobs) << card.title;
         EXPECT_EQ (row.knobs.front()->getSuffix(), card.firstSuffix) << card.title;
         EXPECT_EQ (row.modeBox != nullptr, card.module == distort) << card.title;
-        for (const auto& knob : row.knobs)
-            EXPECT_TRUE (knob->getParamId().isEmpty()) << card.title << " takes no modulation";
     }
     EXPECT_EQ (panel.getRow (distort).modeBox->getNumItems(), 4);
+}
+
+TEST (FxRackPanel, EveryKnobIsOfferedAsATargetThatActsOnTheWholeSound)
+{
+    HalvoSynthAudioProcessor processor;
+    std::vector<ModulationTarget*> offered;
+    FxRackPanel panel (processor.getParameters(), {}, {}, [&offered] (ModulationTarget& target) { offered.push_back (&target); });
+
+    size_t knobs = 0;
+    for (int module = 0; module < FxRackPanel::numModules; ++module)
+        for (const auto& knob : panel.getRow (module).knobs)
+        {
+            ++knobs;
+            EXPECT_EQ (std::count (offered.begin(), offered.end(), knob.get()), 1) << knob->getParamId();
+            const auto* destination = findDestByApvtsId (knob->getParamId());
+            ASSERT_NE (destination, nullptr) << knob->getParamId();
+            EXPECT_EQ (destination->scope, ModulationScope::global) << knob->getParamId();
+        }
+    EXPECT_EQ (offered.size(), knobs);
+    EXPECT_EQ (knobs, ids::rackKnobs.size()) << "every continuous knob of the rack";
 }
 
 TEST (FxRackPanel, EveryControlCanBeSeenAndPressedAtEveryWindowSize)

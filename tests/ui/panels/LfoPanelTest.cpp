@@ -27,7 +27,8 @@ namespace
         std::array<std::vector<LfoPoint>, numLfos + 1> points;
         std::array<bool, numLfos + 1> active {};
         std::vector<std::string> calls;
-        int knobRebuilds = 0;
+        /** The controls the panel offered to the modulation registry, in order. */
+        std::vector<ModulationTarget*> offered;
         int editsFinished = 0;
     };
 
@@ -38,7 +39,6 @@ namespace
     protected:
         LfoPanelTest()
         {
-            panel.onKnobsRebuilt = [this] { ++store.knobRebuilds; };
             panel.getPoints = [this] (int n) { return store.points[(size_t) n]; };
             panel.isCustomActive = [this] (int n) { return store.active[(size_t) n]; };
             panel.setPoints = [this] (int n, const std::vector<LfoPoint>& p)
@@ -76,7 +76,7 @@ namespace
 
         HalvoSynthAudioProcessor processor;
         ShapeStore store;
-        LfoPanel panel { processor.getParameters() };
+        LfoPanel panel { processor.getParameters(), [this] (ModulationTarget& target) { store.offered.push_back (&target); } };
         std::unique_ptr<test::ShownOnDesktop> shown;
         std::unique_ptr<test::DesktopMouse> mouse;
     };
@@ -276,7 +276,9 @@ TEST_F (LfoPanelTest, SelectingAnotherLfoRebindsEverythingToIt)
 {
     store.points[7] = { { 0.0f, 1.0f }, { 1.0f, -1.0f } };
     store.active[7] = true;
-    const int rebuildsBefore = store.knobRebuilds;
+    auto* const rateKnob = panel.getRateKnob();
+    auto* const phaseKnob = panel.getPhaseKnob();
+    ASSERT_EQ (store.offered, (std::vector<ModulationTarget*> { rateKnob, phaseKnob })) << "each offered once when made";
 
     mouse->press (panel.getTab (6), { 5, 5 });
     mouse->release (panel.getTab (6), { 5, 5 });
@@ -291,7 +293,10 @@ TEST_F (LfoPanelTest, SelectingAnotherLfoRebindsEverythingToIt)
     EXPECT_EQ (panel.getRateKnob()->getParamId(), ids::lfo[6].rate);
     EXPECT_EQ (panel.getPhaseKnob()->getParamId(), ids::lfo[6].phase);
     EXPECT_EQ (panel.getRateKnob()->getSuffix(), " Hz");
-    EXPECT_EQ (store.knobRebuilds, rebuildsBefore + 1);
+    EXPECT_EQ (panel.getRateKnob(), rateKnob) << "the same knob, bound again";
+    EXPECT_EQ (panel.getPhaseKnob(), phaseKnob);
+    EXPECT_EQ (store.offered, (std::vector<ModulationTarget*> { rateKnob, phaseKnob, rateKnob, phaseKnob }))
+        << "each offered again once bound to LFO 7";
     EXPECT_EQ (panel.getNodes().size(), 2u);
     EXPECT_TRUE (panel.isCustomShape());
 

@@ -24,8 +24,8 @@ TEST (MacroPanel, EachMacroHasItsNamedKnobAndItsChip)
         ASSERT_NE (knob, nullptr) << i;
         EXPECT_EQ (knob->getLabel(), names[i]);
         EXPECT_EQ (&knob->getParameter(), processor.getParameters().getParameter (ids::macro[(size_t) i]));
-        EXPECT_TRUE (knob->getParamId().isEmpty()) << "a macro's knob takes no chips";
         EXPECT_EQ (panel.getChip (i).getSourceKey(), "MAC" + juce::String (i + 1));
+        EXPECT_EQ (panel.getChip (i).getCaption(), "MACRO " + juce::String (i + 1)) << "the macro's one label";
     }
 }
 

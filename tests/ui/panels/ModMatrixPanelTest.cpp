@@ -67,12 +67,18 @@ TEST_F (ModMatrixPanelTest, ThePaletteHoldsEverySourceButTheCaptureAmplitudeInOr
     }
 
     EXPECT_EQ (keys.joinIntoString (" "), "LFO1 LFO2 LFO3 LFO4 LFO5 LFO6 LFO7 LFO8 LFO9 LFO10 ENV1 ENV2 ENV3 ENV4 "
-                                          "MAC1 MAC2 MAC3 MAC4 MAC5 MAC6 MAC7 MAC8 VEL NOTE BEND");
+                                          "MAC1 MAC2 MAC3 MAC4 MAC5 MAC6 MAC7 MAC8 VEL BEND NOTE");
     EXPECT_EQ (captions[0], "LFO 1");
     EXPECT_EQ (captions[9], "LFO 10");
-    EXPECT_EQ (captions[14], "MAC 1");
+    EXPECT_EQ (captions[14], "MACRO 1");
     EXPECT_EQ (captions[22], "VELO");
     EXPECT_FALSE (keys.contains ("CAPAMP"));
+
+    // Every chip is as wide as the widest caption needs, so that none is cut.
+    int widest = 0;
+    for (const auto& chip : chips)
+        widest = std::max (widest, chip->getWidthToFit (16));
+    EXPECT_EQ (panel.getChipWidth(), widest);
 }
 
 TEST_F (ModMatrixPanelTest, ChipsAndRowsHaveTheirPlacesAtBothWindowLimits)
@@ -95,7 +101,7 @@ TEST_F (ModMatrixPanelTest, ChipsAndRowsHaveTheirPlacesAtBothWindowLimits)
         for (size_t i = 0; i < chips.size(); ++i)
         {
             const auto bounds = chips[i]->getBounds();
-            EXPECT_EQ (bounds.getWidth(), 50);
+            EXPECT_EQ (bounds.getWidth(), panel.getChipWidth());
             EXPECT_EQ (bounds.getHeight(), 16);
             EXPECT_GE (bounds.getX(), 12);
             EXPECT_LE (bounds.getRight(), c.width - 12) << i;
@@ -108,6 +114,45 @@ TEST_F (ModMatrixPanelTest, ChipsAndRowsHaveTheirPlacesAtBothWindowLimits)
     // A full first row of chips wraps to a second at the smallest size.
     EXPECT_EQ (panel.getChips()[0]->getY(), 44);
     EXPECT_EQ (panel.getChips()[24]->getY(), 64);
+}
+
+TEST_F (ModMatrixPanelTest, RowsThatActOnTheWholeSoundCarryATagThatSaysSo)
+{
+    // An effect, an LFO's own knob and the master gain act once on the whole sound; a filter,
+    // an envelope time and an unknown destination do not.
+    const struct { const char* destination; bool wholeSound; } cases[] = {
+        { "rackRevMix", true }, { "LFO2_RATE", true }, { "masterGain", true },
+        { "F1_CUTOFF", false }, { "envAttack", false }, { "NOWHERE", false },
+    };
+    std::vector<UserModRoute> routes;
+    for (const auto& c : cases)
+        routes.push_back ({ "LFO1", c.destination, 0.5f, true });
+    setRoutes (routes);
+    ASSERT_EQ (panel.getRows().size(), std::size (cases));
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        auto& r = row (i);
+        EXPECT_EQ (r.actsOnWholeSound(), cases[i].wholeSound) << cases[i].destination;
+        auto* tag = dynamic_cast<juce::Component*> (r.getWholeSoundTag());
+        ASSERT_EQ (tag != nullptr, cases[i].wholeSound) << cases[i].destination;
+        if (tag == nullptr)
+            continue;
+
+        // The tag explains itself, sits at the end of the text and is drawn in amber.
+        EXPECT_EQ (r.getWholeSoundTag()->getTooltip(), ModRouteRow::wholeSoundTooltip);
+        EXPECT_TRUE (tag->isVisible());
+        EXPECT_TRUE (r.getTextArea().contains (tag->getBounds())) << tag->getBounds().toString();
+        EXPECT_GT (tag->getX(), r.getTextArea().getCentreX());
+
+        const auto image = test::renderComponent (r);
+        int amber = 0;
+        for (int y = tag->getY(); y < tag->getBottom(); ++y)
+            for (int x = tag->getX(); x < tag->getRight(); ++x)
+                if (test::colourDistance (image.getPixelAt (x, y), brand::accentAmber) <= 40)
+                    ++amber;
+        EXPECT_GT (amber, 30) << cases[i].destination;
+    }
 }
 
 TEST_F (ModMatrixPanelTest, RowsNameTheirRoutesAndShowTheirDepth)

@@ -61,7 +61,7 @@ TEST (VoicingArpPanel, SelectorsAndKnobsAreBoundToTheirParameters)
         EXPECT_EQ (k.knob->getLabel(), k.label);
         EXPECT_EQ (&k.knob->getParameter(), parameters.getParameter (k.id)) << k.label;
         EXPECT_EQ (k.knob->getSuffix(), k.suffix) << k.label;
-        EXPECT_TRUE (k.knob->getParamId().isEmpty()) << k.label << " is no modulation target";
+        EXPECT_EQ (k.knob->getParamId(), juce::String (k.id)) << k.label;
     }
 }
 

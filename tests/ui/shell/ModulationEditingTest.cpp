@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace halvo
 {
@@ -39,8 +41,9 @@ namespace
         return lines;
     }
 
-    /** The editor shown in a window, with the filter cutoff's knob placed in the keyboard strip
-        (no panel of the window holds it yet) and wired like every other knob. */
+    /** The editor shown in a window, with a knob of its own on the filter cutoff placed in the
+        keyboard strip (so that it shows on every tab) and offered to the wiring as the panels
+        offer theirs. */
     class ModulationEditing : public ::testing::Test
     {
     protected:
@@ -53,10 +56,9 @@ namespace
 
             cutoffKnob = std::make_unique<HalvoKnob> (*processor.getParameters().getParameter (ids::filter[0].cutoff),
                                                       "CUTOFF", HalvoKnob::Size::Normal);
-            cutoffKnob->setParamId (ids::filter[0].cutoff);
             editor->addAndMakeVisible (*cutoffKnob);
             cutoffKnob->setBounds (600, 696, 100, 100);
-            wiring().wireAllModTargets();
+            wiring().offerTarget (*cutoffKnob);
         }
 
         ~ModulationEditing() override
@@ -89,6 +91,106 @@ namespace
             auto& source = chip (key);
             mouse->drag (source, source.getLocalBounds().getCentre(), knob, knob.getLocalBounds().getCentre());
         }
+
+        /** Carries a chip to a control as a musician would: picks it up on the tab that shows it,
+            rests on the control's tab until that opens when the control lies on another, and
+            lets go on the control; `beforeLettingGo` runs while the chip is over it. */
+        void carry (ModSourceChip& chip, juce::Component& control, int controlTab,
+                    const std::function<void()>& beforeLettingGo = {})
+        {
+            ASSERT_TRUE (chip.isShowing()) << chip.getSourceKey();
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return ! editor->isDragAndDropActive(); }));
+            // The window's own news from the display (the pointer found inside it, with no
+            // button down) is taken in first: arriving while the chip rests on a tab, it would
+            // let go of the chip.
+            test::runMessageLoop (100);
+            const auto start = chip.getLocalBounds().getCentre();
+            mouse->press (chip, start);
+            mouse->glide (chip, start.translated (6, 0), 3);
+            ASSERT_TRUE (editor->isDragAndDropActive()) << "the chip was picked up";
+
+            if (editor->getCurrentTab() != controlTab)
+            {
+                auto& tab = editor->getTabButton (controlTab);
+                mouse->glide (tab, tab.getLocalBounds().getCentre());
+                ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor->getCurrentTab() == controlTab; }, 3000))
+                    << "the tab opens under the resting chip";
+            }
+
+            ASSERT_TRUE (control.isShowing());
+            mouse->glide (control, control.getLocalBounds().getCentre());
+            if (beforeLettingGo)
+                beforeLettingGo();
+            mouse->release (control, control.getLocalBounds().getCentre());
+        }
+
+        /** Half a second of a note from a freshly prepared processor, which the note then
+            leaves silent again: the same sound gives the same samples. */
+        std::vector<float> render()
+        {
+            processor.prepareToPlay (sampleRate, blockSize);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.9f), 0);
+            auto left = test::renderLeftChannel (processor, 50, blockSize, midi);
+
+            juce::MidiBuffer off;
+            off.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            test::renderLeftChannel (processor, 300, blockSize, off);
+            return left;
+        }
+
+        /** How far one rendering is from another, relative to the first's level. */
+        static double difference (const std::vector<float>& reference, const std::vector<float>& other)
+        {
+            std::vector<float> delta (reference.size());
+            for (size_t i = 0; i < reference.size(); ++i)
+                delta[i] = other[i] - reference[i];
+            return test::rms (delta.data(), (int) delta.size()) / std::max (test::rms (reference.data(), (int) reference.size()), 1.0e-9);
+        }
+
+        /** Drops the chip on the knob through the mouse and checks what a musician would: the
+            route, the ring, and a sound that moved. */
+        void expectTheDropMovesTheSound (ModSourceChip& chip, HalvoKnob& knob, int knobTab)
+        {
+            const auto before = render();
+            ASSERT_GT (test::rms (before.data(), (int) before.size()), 0.001) << "the sound is heard";
+            const auto unchanged = difference (before, render());
+            ASSERT_LT (unchanged, 0.02) << "the same sound renders (nearly) the same";
+
+            carry (chip, knob, knobTab);
+
+            const auto* destination = findDestByApvtsId (knob.getParamId());
+            ASSERT_NE (destination, nullptr);
+            ASSERT_EQ (routes().size(), 1u);
+            EXPECT_EQ (routes()[0].sourceKey, chip.getSourceKey());
+            EXPECT_EQ (routes()[0].destinationKey, destination->key);
+            EXPECT_TRUE (knob.isRingEnabled());
+            EXPECT_FLOAT_EQ (knob.getModDepth(), 0.5f);
+            EXPECT_FALSE (wiring().getNotice().isVisible());
+
+            EXPECT_GT (difference (before, render()), std::max (0.05, 5.0 * unchanged)) << chip.getCaption() << " moves " << destination->label;
+        }
+
+        /** Every knob of the window, depth first. */
+        std::vector<HalvoKnob*> knobsOfTheWindow()
+        {
+            std::vector<HalvoKnob*> knobs;
+            std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+            {
+                for (auto* child : parent.getChildren())
+                {
+                    if (auto* knob = dynamic_cast<HalvoKnob*> (child))
+                        knobs.push_back (knob);
+                    visit (*child);
+                }
+            };
+            visit (*editor);
+            return knobs;
+        }
+
+        HalvoKnob& rackKnob (int module, int index) { return *editor->getFxRackPanel().getRow (module).knobs[(size_t) index]; }
+        static constexpr int reverb = 6;
+        static constexpr int reverbMix = 3;
 
         /** The left channel of a held note. */
         std::vector<float> playNote (int note, int blocks)
@@ -198,7 +300,7 @@ TEST_F (ModulationEditing, TheKnobMenuListsTheSourcesAndTheRoutesToRemove)
     EXPECT_FLOAT_EQ (cutoffKnob->getModDepth(), 1.0f);
 
     // A parameter without a destination has no menu at all.
-    EXPECT_TRUE (wiring().buildModMenu (ids::masterGain).isEmpty());
+    EXPECT_TRUE (wiring().buildModMenu (ids::globalTranspose).isEmpty());
 }
 
 TEST_F (ModulationEditing, TheKnobMenusChoicesChangeTheRoutes)
@@ -222,8 +324,8 @@ TEST_F (ModulationEditing, TheKnobMenusChoicesChangeTheRoutes)
     EXPECT_EQ (routes()[1].sourceKey, "VEL");
     ASSERT_EQ (matrix().getRows().size(), 2u);
 
-    // Assigning a source from the sub-menu: BEND is source 4.
-    wiring().handleModMenuResult (cutoff, 2004, menu.routePositions);
+    // Assigning a source from the sub-menu.
+    wiring().handleModMenuResult (cutoff, ModulationWiring::assignItemBase + (int) modsource::bend, menu.routePositions);
     ASSERT_EQ (routes().size(), 3u);
     EXPECT_EQ (routes()[2].sourceKey, "BEND");
     EXPECT_EQ (routes()[2].destinationKey, "F1_CUTOFF");
@@ -253,21 +355,33 @@ TEST_F (ModulationEditing, ARightClickOpensTheMenuAndADismissalChangesNothing)
     EXPECT_EQ (routes().size(), 1u);
 }
 
-TEST_F (ModulationEditing, TheMasterKnobRefusesSources)
+TEST_F (ModulationEditing, TheMasterKnobTakesAnLfoButNoPerNoteSourceAndWholeStepsTakeNothing)
 {
     auto* master = editor->getHeaderMasterKnob();
     ASSERT_NE (master, nullptr);
-    EXPECT_EQ (master->onModSourceDropped, nullptr);
-    EXPECT_TRUE (master->getTooltip().isEmpty());
+    EXPECT_TRUE (master->getTooltip().isNotEmpty());
 
     dragChipOnto ("LFO1", *master);
-    EXPECT_TRUE (routes().empty());
-    EXPECT_FALSE (master->isRingEnabled());
+    ASSERT_EQ (routes().size(), 1u);
+    EXPECT_EQ (routes()[0].destinationKey, ids::masterGain);
+    EXPECT_TRUE (master->isRingEnabled());
 
-    // The knob that can be modulated is in the wired list, the master knobs are not.
-    const auto& wired = wiring().getModTargetKnobs();
-    EXPECT_EQ (std::count (wired.begin(), wired.end(), cutoffKnob.get()), 1);
-    EXPECT_EQ (std::count (wired.begin(), wired.end(), master), 0);
+    // Velocity has a value per note: the master gain acts once on the whole sound.
+    dragChipOnto ("VEL", *master);
+    EXPECT_EQ (routes().size(), 1u);
+    EXPECT_TRUE (wiring().getNotice().isVisible());
+    EXPECT_EQ (wiring().getNotice().getText(), "VELO plays per note: it cannot move Master Gain, which acts on the whole sound.");
+
+    // A knob of whole steps has no destination: it takes no chips and says nothing of them.
+    auto* transpose = editor->getGlobalPanel().getTransposeKnob();
+    ASSERT_NE (transpose, nullptr);
+    EXPECT_EQ (transpose->getModulationHandlers().sourceDropped, nullptr);
+    EXPECT_TRUE (transpose->getTooltip().isEmpty());
+    EXPECT_FALSE (transpose->isInterestedInDragSource ({ juce::var ("MODSRC:LFO1"), nullptr, {} }));
+
+    const auto targets = wiring().getTargets();
+    EXPECT_EQ (std::count (targets.begin(), targets.end(), master), 1);
+    EXPECT_EQ (std::count (targets.begin(), targets.end(), transpose), 0);
 }
 
 TEST_F (ModulationEditing, ALoadedSoundBringsItsRoutesToTheRowsAndRings)
@@ -338,6 +452,249 @@ TEST_F (ModulationEditing, TheMatrixTabWithThreeRoutesIsDrawnAtBothSizes)
         }
         for (const auto& chip : matrix().getChips())
             EXPECT_TRUE (matrix().getLocalBounds().contains (chip->getBounds())) << chip->getSourceKey();
+    }
+}
+
+//==============================================================================
+TEST_F (ModulationEditing, AnLfoChipCarriedToTheWarpKnobMovesTheSound)
+{
+    setParameter (processor, ids::osc[0].warpMode, 1.0f);   // Bend
+    setParameter (processor, ids::osc[0].warpAmt, 0.3f);
+    setParameter (processor, ids::lfo[0].rate, 3.0f);
+    auto& chip = editor->getLfoPanel().getSourceChip();
+    ASSERT_EQ (chip.getSourceKey(), "LFO1");
+
+    expectTheDropMovesTheSound (chip, *editor->getOscPanel (0).warpKnob, HalvoSynthAudioProcessorEditor::oscTab);
+}
+
+TEST_F (ModulationEditing, AnLfoChipCarriedToTheGlobalTabsDetuneKnobMovesTheSound)
+{
+    setParameter (processor, ids::unisonCount, 4.0f);
+    setParameter (processor, ids::unisonDetune, 10.0f);
+    setParameter (processor, ids::lfo[0].rate, 3.0f);
+    auto* detune = editor->getVoicingArpPanel().getDetuneKnob();
+    ASSERT_NE (detune, nullptr);
+
+    expectTheDropMovesTheSound (editor->getLfoPanel().getSourceChip(), *detune, HalvoSynthAudioProcessorEditor::globalTab);
+}
+
+TEST_F (ModulationEditing, AMacroChipDroppedOnTheAttackKnobMovesTheSound)
+{
+    setParameter (processor, ids::macro[0], 1.0f);
+    auto* attack = editor->getEnvelopePanel().getAttackKnob();
+    ASSERT_NE (attack, nullptr);
+    ASSERT_EQ (attack->getParamId(), juce::String (ids::env[0].attack));
+
+    expectTheDropMovesTheSound (editor->getMacroPanel().getChip (0), *attack, HalvoSynthAudioProcessorEditor::oscTab);
+}
+
+TEST_F (ModulationEditing, AnLfoChipCarriedToTheReverbsMixKnobMovesTheSound)
+{
+    setParameter (processor, ids::rackRevOn, 1.0f);
+    setParameter (processor, ids::rackRevSize, 0.6f);
+    setParameter (processor, ids::lfo[0].rate, 3.0f);
+
+    expectTheDropMovesTheSound (editor->getLfoPanel().getSourceChip(), rackKnob (reverb, reverbMix),
+                                HalvoSynthAudioProcessorEditor::fxTab);
+}
+
+TEST_F (ModulationEditing, APerNoteChipOnTheReverbsMixMakesNoRouteAndTheKnobSaysWhy)
+{
+    // ENV 2 is picked up from the envelope panel, with its tab clicked first.
+    auto& envelopes = editor->getEnvelopePanel();
+    mouse->press (envelopes.getTab (1), { 5, 5 });
+    mouse->release (envelopes.getTab (1), { 5, 5 });
+    auto& envelopeChip = envelopes.getSourceChip();
+    ASSERT_EQ (envelopeChip.getSourceKey(), "ENV2");
+    auto& mix = rackKnob (reverb, reverbMix);
+
+    bool refusedWhileOver = false;
+    carry (envelopeChip, mix, HalvoSynthAudioProcessorEditor::fxTab, [&] { refusedWhileOver = mix.isDropRefused(); });
+    EXPECT_TRUE (refusedWhileOver) << "the hover already shows the refusal";
+
+    EXPECT_TRUE (routes().empty());
+    EXPECT_FALSE (mix.isRingEnabled());
+    editor->timerCallback();
+    EXPECT_TRUE (matrix().getRows().empty());
+
+    // The message, beside the knob, in front of the rack.
+    const auto& notice = wiring().getNotice();
+    ASSERT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "ENV 2 plays per note: it cannot move Reverb Mix, which acts on the whole sound.");
+    const auto knobArea = editor->getLocalArea (&mix, mix.getLocalBounds());
+    EXPECT_TRUE (editor->getLocalBounds().contains (notice.getBounds()));
+    EXPECT_TRUE (notice.getY() > knobArea.getBottom() || notice.getBottom() < knobArea.getY()) << notice.getBounds().toString();
+    EXPECT_LT (std::min (std::abs (notice.getY() - knobArea.getBottom()), std::abs (knobArea.getY() - notice.getBottom())), 12);
+    EXPECT_GT (editor->getIndexOfChildComponent (&notice), editor->getIndexOfChildComponent (&editor->getFxRackPanel()));
+
+    // The same knob takes an LFO from the matrix's palette, and the message makes way.
+    editor->selectTab (HalvoSynthAudioProcessorEditor::matrixTab);
+    carry (chip ("LFO3"), mix, HalvoSynthAudioProcessorEditor::fxTab);
+    ASSERT_EQ (routes().size(), 1u);
+    EXPECT_EQ (routes()[0].sourceKey, "LFO3");
+    EXPECT_FALSE (notice.isVisible());
+}
+
+TEST_F (ModulationEditing, TheMenuOfAKnobThatActsOnTheWholeSoundOffersOnlyLfosAndMacros)
+{
+    juce::StringArray offered;
+    const auto menu = wiring().buildModMenu (ids::rackRevMix);
+    for (juce::PopupMenu::MenuItemIterator it (menu.menu, true); it.next();)
+        if (it.getItem().itemID >= ModulationWiring::assignItemBase)
+            offered.add (modSourceTable()[(size_t) (it.getItem().itemID - ModulationWiring::assignItemBase)].key);
+
+    juce::StringArray expected;
+    for (const auto& source : modSourceTable())
+        if (source.scope == ModulationScope::global)
+            expected.add (source.key);
+    EXPECT_EQ (offered, expected);
+    EXPECT_EQ (offered.size(), numLfos + numMacros);
+
+    // A refused choice arriving anyway (from an older menu) makes no route either.
+    wiring().handleModMenuResult (ids::rackRevMix, ModulationWiring::assignItemBase + (int) modsource::velocity, menu.routePositions);
+    EXPECT_TRUE (routes().empty());
+    EXPECT_TRUE (wiring().getNotice().isVisible());
+}
+
+TEST_F (ModulationEditing, SwitchingLfosKeepsTheKnobsAndTheirRingsFollowTheLfoShown)
+{
+    auto& lfos = editor->getLfoPanel();
+    auto* const rate = lfos.getRateKnob();
+    auto* const phase = lfos.getPhaseKnob();
+    ASSERT_TRUE (processor.createRouteFromDrop ("MAC1", ids::lfo[1].rate));
+    editor->timerCallback();
+    EXPECT_FALSE (rate->isRingEnabled()) << "LFO 1's rate has no route";
+
+    const auto clickTab = [&] (int index)
+    {
+        mouse->press (lfos.getTab (index), { 5, 5 });
+        mouse->release (lfos.getTab (index), { 5, 5 });
+    };
+
+    // LFO 2: the same knobs, and the ring shows at once, before any tick.
+    clickTab (1);
+    ASSERT_EQ (lfos.getRateKnob(), rate);
+    ASSERT_EQ (lfos.getPhaseKnob(), phase);
+    EXPECT_TRUE (rate->isRingEnabled());
+    EXPECT_FLOAT_EQ (rate->getModDepth(), 0.5f);
+    EXPECT_FALSE (phase->isRingEnabled());
+
+    // A chip dropped on the knob now reaches LFO 2's rate, and the menu names it.
+    carry (editor->getMacroPanel().getChip (1), *rate, HalvoSynthAudioProcessorEditor::oscTab);
+    ASSERT_EQ (routes().size(), 2u);
+    EXPECT_EQ (routes()[1].sourceKey, "MAC2");
+    EXPECT_EQ (routes()[1].destinationKey, "LFO2_RATE");
+    EXPECT_FLOAT_EQ (rate->getModDepth(), 1.0f);
+
+    // Back on LFO 1 the ring is gone again; each knob is still one target.
+    clickTab (0);
+    EXPECT_FALSE (rate->isRingEnabled());
+    EXPECT_FLOAT_EQ (rate->getModDepth(), 0.0f);
+    const auto targets = wiring().getTargets();
+    EXPECT_EQ (std::count (targets.begin(), targets.end(), rate), 1);
+    EXPECT_EQ (std::count (targets.begin(), targets.end(), phase), 1);
+}
+
+TEST_F (ModulationEditing, EveryKnobWithADestinationIsOneTargetAndNoOtherKnobIs)
+{
+    const auto check = [this] (const char* when)
+    {
+        const auto knobs = knobsOfTheWindow();
+        const auto targets = wiring().getTargets();
+        int withDestination = 0, without = 0;
+        for (auto* knob : knobs)
+        {
+            const auto& id = knob->getParamId();
+            const bool hasDestination = findDestByApvtsId (id) != nullptr;
+            auto& parameter = knob->getParameter();
+            const bool stepped = dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr
+                                 || dynamic_cast<juce::AudioParameterChoice*> (&parameter) != nullptr
+                                 || dynamic_cast<juce::AudioParameterInt*> (&parameter) != nullptr;
+            EXPECT_FALSE (stepped && hasDestination) << id << " " << when;
+
+            ++(hasDestination ? withDestination : without);
+            EXPECT_EQ (std::count (targets.begin(), targets.end(), knob), hasDestination ? 1 : 0) << id << " " << when;
+            EXPECT_EQ (knob->getModulationHandlers().sourceDropped != nullptr, hasDestination) << id << " " << when;
+        }
+
+        EXPECT_EQ ((int) targets.size(), withDestination) << "no target but the window's knobs " << when;
+        EXPECT_GE (withDestination, 50) << when;
+        EXPECT_GE (without, 10) << "macros, whole steps: " << when;
+    };
+
+    check ("as built");
+    editor->getLfoPanel().selectLfo (6);
+    editor->getEnvelopePanel().selectEnvelope (3);
+    check ("after LFO 7 and ENV 4 were selected");
+}
+
+TEST_F (ModulationEditing, ScreenshotsShowTheRingsOfTheRackAndTheTagsOfTheMatrix)
+{
+    setParameter (processor, ids::rackRevOn, 1.0f);
+    setParameter (processor, ids::rackDistOn, 1.0f);
+    ASSERT_TRUE (processor.createRouteFromDrop ("LFO1", ids::rackRevMix));
+    ASSERT_TRUE (processor.createRouteFromDrop ("MAC2", ids::rackDistMix));
+    ASSERT_TRUE (processor.createRouteFromDrop ("ENV2", ids::osc[0].warpAmt));
+    ASSERT_TRUE (processor.createRouteFromDrop ("LFO4", ids::masterGain));
+    processor.setRouteDepth (1, -0.7f);
+    cutoffKnob->setVisible (false);   // the test's own knob is no part of the window
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-screenshots");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto save = [&folder] (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    };
+    const auto amberPixels = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y);
+                    p.getRed() > 120 && p.getGreen() * 5 < p.getRed() * 4 && p.getBlue() + 90 < p.getRed())
+                    ++count;
+        return count;
+    };
+
+    for (const auto& [width, height] : { std::pair { 1280, 800 }, std::pair { 1000, 650 } })
+    {
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        editor->setSize (width, height);
+
+        editor->selectTab (HalvoSynthAudioProcessorEditor::fxTab);
+        editor->timerCallback();
+        auto image = test::renderComponent (*editor);
+        save (image, "editor-" + size + "-fx-modulated.png");
+
+        // The reverb's and the distortion's mix wear their rings in amber; an unrouted knob of
+        // the same size shows only its gold.
+        auto& quiet = rackKnob (reverb, 0);
+        const int quietPixels = amberPixels (image, editor->getLocalArea (&quiet, quiet.getLocalBounds()));
+        EXPECT_LT (quietPixels, 5) << size;
+        for (auto* knob : { &rackKnob (reverb, reverbMix), &rackKnob (2, 1) })
+        {
+            EXPECT_TRUE (knob->isRingEnabled()) << size;
+            EXPECT_GT (amberPixels (image, editor->getLocalArea (knob, knob->getLocalBounds())), quietPixels + 20)
+                << size << " " << knob->getParamId();
+        }
+
+        editor->selectTab (HalvoSynthAudioProcessorEditor::matrixTab);
+        editor->timerCallback();
+        image = test::renderComponent (*editor);
+        save (image, "editor-" + size + "-matrix-whole-sound.png");
+
+        // Rows 1, 2 and 4 act on the whole sound and show their tag; row 3 (a voice's warp) not.
+        ASSERT_EQ (matrix().getRows().size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto& row = *matrix().getRows()[i];
+            EXPECT_EQ (row.actsOnWholeSound(), i != 2) << size << " row " << i;
+            if (auto* tag = dynamic_cast<juce::Component*> (row.getWholeSoundTag()))
+                EXPECT_GT (amberPixels (image, editor->getLocalArea (tag, tag->getLocalBounds())), 20) << size << " row " << i;
+        }
     }
 }
 

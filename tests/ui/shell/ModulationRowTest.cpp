@@ -186,12 +186,13 @@ TEST_F (ModulationRow, Lfo7sKnobsBelongToItAndTakeADroppedChip)
     EXPECT_EQ (&rate->getParameter(), processor.getParameters().getParameter (ids::lfo[6].rate));
     EXPECT_EQ (&phase->getParameter(), processor.getParameters().getParameter (ids::lfo[6].phase));
 
-    // The envelope panel's chip, dropped on the new knobs: both are modulation targets.
-    dragChipOnto (envelopes().getSourceChip(), *rate);
-    dragChipOnto (envelopes().getSourceChip(), *phase);
+    // A macro's chip, dropped on the new knobs: both are modulation targets.
+    auto& macro = editor->getMacroPanel().getChip (0);
+    dragChipOnto (macro, *rate);
+    dragChipOnto (macro, *phase);
     const auto& routes = processor.getModRoutes();
     ASSERT_EQ (routes.size(), 2u);
-    EXPECT_EQ (routes[0].sourceKey, "ENV1");
+    EXPECT_EQ (routes[0].sourceKey, "MAC1");
     EXPECT_EQ (routes[0].destinationKey, "LFO7_RATE");
     EXPECT_EQ (routes[1].destinationKey, "LFO7_PHASE");
 

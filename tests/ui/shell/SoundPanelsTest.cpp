@@ -171,11 +171,8 @@ TEST_F (SoundPanels, SwitchingFilter2OffDrawsNoResponseAndTakesItOutOfTheSound)
 
 TEST_F (SoundPanels, TheSoundPanelsKnobsAreModulationTargets)
 {
-    const auto& targets = editor->getModulationWiring().getModTargetKnobs();
-    const auto isTarget = [&targets] (HalvoKnob* knob)
-    {
-        return std::any_of (targets.begin(), targets.end(), [knob] (const auto& target) { return target.getComponent() == knob; });
-    };
+    const auto targets = editor->getModulationWiring().getTargets();
+    const auto isTarget = [&targets] (HalvoKnob* knob) { return std::count (targets.begin(), targets.end(), knob) == 1; };
 
     for (int i = 0; i < 3; ++i)
         for (auto* knob : editor->getOscPanel (i).getKnobs())

@@ -23,9 +23,11 @@ namespace
         KnobHost()
         {
             addParameter (level = new juce::AudioParameterFloat ("level", "Level", juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f));
+            addParameter (width = new juce::AudioParameterFloat ("width", "Width", juce::NormalisableRange<float> (0.0f, 1.0f), 0.75f));
         }
 
         juce::AudioParameterFloat* level = nullptr;
+        juce::AudioParameterFloat* width = nullptr;
     };
 
     /** Counts the change gestures a parameter reports, as a host would see them, and how
@@ -70,8 +72,8 @@ namespace
         {
             host.level->addListener (&gestures);
             knob.setBounds (0, 0, 160, 140);
-            knob.onModDepthChanged = [this] (float depth) { reportedDepths.push_back (depth); };
-            knob.onModMenuRequested = [this] { ++menuRequests; };
+            knob.setModulationHandlers ({ .depthDragged = [this] (float depth) { reportedDepths.push_back (depth); },
+                                          .menuRequested = [this] { ++menuRequests; } });
             setLevel (0.0f);
         }
 
@@ -298,7 +300,7 @@ TEST_F (HalvoKnobInteraction, APressInTheRingBandDragsTheValueWhenTheRingCannotB
     struct Case { const char* what; std::function<void (HalvoKnob&)> prepare; };
     const Case cases[] = {
         { "no ring", [] (HalvoKnob& k) { k.setRingEnabled (false); } },
-        { "no depth callback", [] (HalvoKnob& k) { k.onModDepthChanged = nullptr; } },
+        { "no depth callback", [] (HalvoKnob& k) { k.setModulationHandlers ({}); } },
     };
 
     for (const auto& c : cases)
@@ -306,7 +308,7 @@ TEST_F (HalvoKnobInteraction, APressInTheRingBandDragsTheValueWhenTheRingCannotB
         HalvoKnob other (*host.level, "Cutoff", Size::Normal);
         other.setBounds (knob.getBounds());
         other.setRingEnabled (true);
-        other.onModDepthChanged = [] (float) {};
+        other.setModulationHandlers ({ .depthDragged = [] (float) {} });
         render (other);
         c.prepare (other);
 
@@ -320,7 +322,7 @@ TEST_F (HalvoKnobInteraction, APressInTheRingBandDragsTheValueWhenTheRingCannotB
     HalvoKnob unpainted (*host.level, "Cutoff", Size::Normal);
     unpainted.setBounds (knob.getBounds());
     unpainted.setRingEnabled (true);
-    unpainted.onModDepthChanged = [] (float) {};
+    unpainted.setModulationHandlers ({ .depthDragged = [] (float) {} });
     unpainted.mouseDown (mouseAt (unpainted, band, leftButton));
     EXPECT_TRUE (unpainted.isDragging());
     EXPECT_FALSE (unpainted.isRingDragging());
@@ -397,7 +399,9 @@ TEST_F (HalvoKnobInteraction, MenuClicksOnlyAskForTheMenu)
     EXPECT_EQ (gestures.ends, 0);
 
     // Without a menu callback a right-click does nothing at all.
-    knob.onModMenuRequested = nullptr;
+    auto withoutMenu = knob.getModulationHandlers();
+    withoutMenu.menuRequested = nullptr;
+    knob.setModulationHandlers (withoutMenu);
     knob.mouseDown (mouseAt (knob, awayFromTheRing, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     EXPECT_FALSE (knob.isDragging());
     EXPECT_EQ (gestures.begins, 0);
@@ -413,7 +417,9 @@ TEST_F (HalvoKnobInteraction, AcceptsOnlyModulationSourcesAndPassesOnTheirKey)
     EXPECT_FALSE (knob.isInterestedInDragSource (source)) << "no one listens for drops yet";
 
     juce::StringArray dropped;
-    knob.onModSourceDropped = [&] (const juce::String& key) { dropped.add (key); };
+    auto handlers = knob.getModulationHandlers();
+    handlers.sourceDropped = [&] (const juce::String& key) { dropped.add (key); };
+    knob.setModulationHandlers (handlers);
     EXPECT_TRUE (knob.isInterestedInDragSource (source));
     EXPECT_FALSE (knob.isInterestedInDragSource (other));
     EXPECT_FALSE (knob.isInterestedInDragSource (Details (juce::var(), nullptr, {})));
@@ -429,6 +435,96 @@ TEST_F (HalvoKnobInteraction, AcceptsOnlyModulationSourcesAndPassesOnTheirKey)
 
     knob.itemDropped (other);
     EXPECT_EQ (dropped, juce::StringArray ("LFO3"));
+}
+
+TEST_F (HalvoKnobInteraction, ASourceItCannotTakeIsStillDroppedButItsHoverShowsTheRefusal)
+{
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    juce::StringArray dropped;
+    knob.setModulationHandlers ({ .sourceDropped = [&] (const juce::String& key) { dropped.add (key); },
+                                  .takesSource = [] (const juce::String& key) { return key.startsWith ("LFO"); } });
+    knob.setRingEnabled (true);
+
+    // The refusal is drawn as a red circle where a welcome one is gold.
+    const auto redPixels = [this]
+    {
+        const auto image = render (knob);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 100 && p.getRed() > p.getGreen() + 100)
+                    ++count;
+        return count;
+    };
+    const int redBefore = redPixels();
+
+    const Details lfo (juce::var ("MODSRC:LFO2"), nullptr, {}), envelope (juce::var ("MODSRC:ENV2"), nullptr, {});
+    ASSERT_TRUE (knob.isInterestedInDragSource (envelope));
+    knob.itemDragEnter (envelope);
+    EXPECT_TRUE (knob.isDropHighlighted());
+    EXPECT_TRUE (knob.isDropRefused());
+    EXPECT_GT (redPixels(), redBefore + 100);
+    knob.itemDropped (envelope);
+    EXPECT_FALSE (knob.isDropRefused());
+    EXPECT_EQ (dropped, juce::StringArray ("ENV2")) << "the wiring decides, and says why";
+
+    knob.itemDragEnter (lfo);
+    EXPECT_FALSE (knob.isDropRefused());
+    EXPECT_LE (redPixels(), redBefore + 10);
+    knob.itemDragExit (lfo);
+    EXPECT_FALSE (knob.isDropHighlighted());
+}
+
+TEST_F (HalvoKnobInteraction, HandlersBringTheTooltipAndTakingThemAwayLetsTheRingGo)
+{
+    EXPECT_TRUE (knob.getTooltip().isEmpty()) << "the fixture's knob takes no chips";
+    knob.setModulationHandlers ({ .sourceDropped = [] (const juce::String&) {} });
+    EXPECT_TRUE (knob.getTooltip().containsIgnoreCase ("drag a source onto it"));
+
+    // Grabbing the ring, then losing the handlers: the drag no longer reaches anyone.
+    knob.setModulationHandlers ({ .depthDragged = [this] (float depth) { reportedDepths.push_back (depth); } });
+    showRing();
+    knob.mouseDown (mouseAt (knob, inRingBand(), leftButton));
+    ASSERT_TRUE (knob.isRingDragging());
+    knob.setModulationHandlers ({});
+    EXPECT_FALSE (knob.isRingDragging());
+    EXPECT_TRUE (knob.getTooltip().isEmpty());
+    knob.mouseDrag (mouseAt (knob, inRingBand() - juce::Point<float> (0.0f, 30.0f), leftButton));
+    EXPECT_TRUE (reportedDepths.empty());
+    EXPECT_FLOAT_EQ (level(), 0.0f) << "nor does it turn into a value drag";
+}
+
+TEST_F (HalvoKnobInteraction, RebindingShowsTheOtherParameterAndClosesTheOldGesture)
+{
+    setLevel (0.5f);
+    knob.mouseDown (mouseAt (knob, awayFromTheRing, leftButton));
+    ASSERT_EQ (gestures.begins, 1);
+
+    knob.rebind (*host.width);
+    EXPECT_EQ (gestures.ends, 1) << "the host never sees a gesture left open";
+    EXPECT_FALSE (knob.isDragging());
+    EXPECT_EQ (knob.getParamId(), "width");
+    EXPECT_EQ (&knob.getParameter(), host.width);
+    EXPECT_FLOAT_EQ (knob.getValue01(), 0.75f);
+
+    // The rest of the old drag moves nothing; a new one moves the new parameter.
+    knob.mouseDrag (mouseAt (knob, awayFromTheRing - juce::Point<float> (0.0f, 24.0f), leftButton));
+    knob.mouseUp (mouseAt (knob, awayFromTheRing, leftButton));
+    EXPECT_FLOAT_EQ (level(), 0.5f);
+    EXPECT_FLOAT_EQ (host.width->get(), 0.75f);
+    drag (awayFromTheRing, 24.0f, leftButton);
+    knob.mouseUp (mouseAt (knob, awayFromTheRing, leftButton));
+    EXPECT_NEAR (host.width->get(), 0.85f, 0.001f);
+    EXPECT_FLOAT_EQ (level(), 0.5f);
+
+    // A change made elsewhere reaches the knob from its new parameter only, and its own
+    // handlers stayed with it.
+    host.width->setValueNotifyingHost (0.2f);
+    EXPECT_FLOAT_EQ (knob.getValue01(), 0.2f);
+    setLevel (0.9f);
+    EXPECT_FLOAT_EQ (knob.getValue01(), 0.2f);
+    knob.mouseDown (mouseAt (knob, awayFromTheRing, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ (menuRequests, 1);
 }
 
 //==============================================================================
@@ -541,8 +637,7 @@ TEST (HalvoKnobPictureBounds, TheRingAndTheDropHighlightStayInsideTheKnob)
         HalvoKnob knob (*host.level, c.texts ? "CUT" : "", Size::Normal);
         knob.setShowValue (c.texts);
         knob.setBounds (0, 0, c.width, c.height);
-        knob.onModSourceDropped = [] (const juce::String&) {};
-        knob.onModDepthChanged = [] (float) {};
+        knob.setModulationHandlers ({ .sourceDropped = [] (const juce::String&) {}, .depthDragged = [] (float) {} });
         knob.setRingEnabled (true);
         knob.setModDepth (1.0f);
         knob.itemDragEnter (source);

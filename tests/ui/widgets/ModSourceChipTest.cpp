@@ -35,7 +35,7 @@ namespace
             started.add (details.description.toString());
         }
 
-        ModSourceChip chip { "LFO1", "LFO 1" };
+        ModSourceChip chip { modsource::lfo (1) };
         Target target;
         juce::StringArray started;
     };
@@ -54,21 +54,39 @@ namespace
 
 TEST (ModSourceChip, SaysWhatItIsForAndLooksGrabbable)
 {
-    ModSourceChip chip ("MAC3", "MAC 3");
+    ModSourceChip chip (modsource::macro (3));
     EXPECT_EQ (chip.getSourceKey(), "MAC3");
-    EXPECT_EQ (chip.getCaption(), "MAC 3");
+    EXPECT_EQ (chip.getCaption(), "MACRO 3");
     EXPECT_EQ (chip.getTooltip(), "Drag onto any knob to modulate it (or right-click a knob to assign).");
     EXPECT_EQ (chip.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
 
-    chip.setSource ("LFO7", "LFO 7");
+    chip.setSource (modsource::lfo (7));
     EXPECT_EQ (chip.getSourceKey(), "LFO7");
     EXPECT_EQ (chip.getCaption(), "LFO 7");
 }
 
+TEST (ModSourceChip, EverySourceIsNamedByTheModelAndFitsItsCaption)
+{
+    for (const auto& source : modSourceTable())
+    {
+        const ModSourceChip chip (ModulationSourceId (source.id));
+        EXPECT_EQ (chip.getSourceKey(), source.key);
+        EXPECT_EQ (chip.getCaption(), source.label);
+
+        // The width a panel gives it holds the grip and the caption whole, at both heights.
+        for (const int height : { 12, 16 })
+        {
+            const auto captionWidth = ModSourceChip::captionFont (height).getStringWidthFloat (source.label);
+            EXPECT_GE ((float) chip.getWidthToFit (height), captionWidth + (float) ModSourceChip::gripWidth) << source.key;
+            EXPECT_LE ((float) chip.getWidthToFit (height), captionWidth + (float) ModSourceChip::gripWidth + 8.0f) << source.key;
+        }
+    }
+}
+
 TEST (ModSourceChip, HoverBrightensItAndWideChipsShowAGrip)
 {
-    ModSourceChip chip ("LFO1", "LFO 1");
-    chip.setSize (50, 16);
+    ModSourceChip chip (modsource::lfo (1));
+    chip.setSize (chip.getWidthToFit (16), 16);
 
     const auto idle = test::renderComponent (chip);
     EXPECT_LE (test::colourDistance (idle.getPixelAt (25, 2), brand::panelRaised), 3);
@@ -78,16 +96,18 @@ TEST (ModSourceChip, HoverBrightensItAndWideChipsShowAGrip)
     const auto hovered = test::renderComponent (chip);
     EXPECT_LE (test::colourDistance (hovered.getPixelAt (25, 2), brand::accentGoldDim), 3);
 
-    chip.mouseExit (test::mouseEventAt (chip, { 60.0f, 8.0f }));
+    chip.mouseExit (test::mouseEventAt (chip, { 80.0f, 8.0f }));
     EXPECT_FALSE (chip.isHovered());
 
-    // The grip's dots sit in the chip's first eleven pixels; a narrow chip has none there.
+    // The grip's dots sit in the chip's first eleven pixels; a chip too narrow for its caption
+    // beside them gives them up, and centres its caption instead.
     const juce::Rectangle<int> grip (2, 3, 6, 10);
     EXPECT_GE (goldPixels (idle, grip), 4);
 
-    chip.setSize (30, 16);
-    chip.setSource ("NOTE", "");
-    EXPECT_EQ (goldPixels (test::renderComponent (chip), grip), 0);
+    chip.setSize (chip.getWidthToFit (16) - 1, 16);
+    const auto narrow = test::renderComponent (chip);
+    EXPECT_LT (goldPixels (narrow, grip), goldPixels (idle, grip));
+    EXPECT_LE (goldPixels (narrow, { 2, 3, 2, 10 }), 1) << "no dots in the grip's first column";
 }
 
 TEST (ModSourceChip, DraggingItCarriesTheSourceKeyToTheDrop)
@@ -106,7 +126,7 @@ TEST (ModSourceChip, DraggingItCarriesTheSourceKeyToTheDrop)
 
     // Once it is gone, the chip can be dragged again.
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); }));
-    window.chip.setSource ("MAC2", "MAC 2");
+    window.chip.setSource (modsource::macro (2));
     mouse.drag (window.chip, { 25, 8 }, window.target, { 40, 30 });
     EXPECT_EQ (window.target.dropped, juce::StringArray ({ "MODSRC:LFO1", "MODSRC:MAC2" }));
 }
