@@ -3,7 +3,9 @@
 // 48 kHz: with no user routes (routes:0); with the list full of 24 per-voice routes into knobs
 // a voice takes once a block (routes:1); the same with six of them into cutoff, resonance,
 // table position, pitch and levels, which the voice then follows sample by sample (routes:3);
-// with the rack on, without routes and with eight routes into effect knobs (routes:2).
+// the 24 routes of routes:1 from a macro that stands still, which is what the routes themselves
+// cost, with nothing for the sound to follow (routes:4); with the rack on, without routes and
+// with eight routes into effect knobs (routes:2).
 // "realtime" is the seconds of audio rendered per second of one core.
 
 #include "engine/HalvoSynthAudioProcessor.h"
@@ -28,26 +30,27 @@ void set (HalvoSynthAudioProcessor& processor, const char* id, float value)
 }
 
 /** Twenty-four per-voice routes, each from an LFO, an envelope or the velocity. `reshaping` also
-    moves what has to be worked out again sample by sample while it moves (cutoffs, whose
-    filters then glide their coefficients, table positions, whose frames are then blended,
-    pitch); without it only the knobs moved in knob travel, which a voice takes once a block. */
-std::vector<UserModRoute> voiceRoutes (bool reshaping)
+    moves what has to be worked out again sample by sample while it moves (cutoffs and key
+    tracking, whose filters then glide their coefficients, table positions, whose frames are
+    then blended, pitch); without it only knobs a voice takes once a block. */
+std::vector<UserModRoute> voiceRoutes (bool reshaping, bool steady)
 {
     std::vector<const char*> destinations {
         "oscAWarpAmt", "oscBWarpAmt", "oscCWarpAmt", "oscAFmAmt", "unisonDetune", "unisonWidth",
-        "filter1Mix", "filter1Keytrack", "filter2Mix", "filter2Keytrack", "envAttack", "envDecay",
+        "filter1Mix", "envRelease", "filter2Mix", "env2Release", "envAttack", "envDecay",
         "envSustain", "env2Attack", "env2Decay", "env3Release", "captureLevel", "voicePortamento",
         "env2Sustain", "env3Attack", "env3Decay", "env4Attack", "env4Decay", "env4Sustain",
     };
     if (reshaping)
-        for (auto [k, destination] : { std::pair { 18, "OSCA_PITCH" }, { 19, "OSCB_LEVEL" }, { 20, "OSCC_WTPOS" },
-                                       { 21, "F1_CUTOFF" }, { 22, "F2_RES" }, { 23, "SUB_LEVEL" } })
+        for (auto [k, destination] : { std::pair { 16, "filter1Keytrack" }, { 17, "filter2Keytrack" }, { 18, "OSCA_PITCH" },
+                                       { 19, "OSCB_LEVEL" }, { 20, "OSCC_WTPOS" }, { 21, "F1_CUTOFF" }, { 22, "F2_RES" },
+                                       { 23, "SUB_LEVEL" } })
             destinations[(size_t) k] = destination;
 
     const char* sources[] { "LFO1", "LFO2", "ENV2", "LFO3", "ENV3", "VEL" };
     std::vector<UserModRoute> routes;
     for (size_t i = 0; i < destinations.size(); ++i)
-        routes.push_back ({ sources[i % std::size (sources)], destinations[i], 0.2f, true });
+        routes.push_back ({ steady ? "MAC1" : sources[i % std::size (sources)], destinations[i], 0.2f, true });
     return routes;
 }
 
@@ -62,7 +65,7 @@ std::vector<UserModRoute> effectRoutes()
     return routes;
 }
 
-enum Routes { none, voices24, effects8, voices24Reshaping };
+enum Routes { none, voices24, effects8, voices24Reshaping, voices24Steady };
 
 void processWithRoutes (benchmark::State& state)
 {
@@ -85,8 +88,8 @@ void processWithRoutes (benchmark::State& state)
                                 ids::rackDelayOn, ids::rackRevOn })
             set (processor, on, 1.0f);
 
-    if (routes == voices24 || routes == voices24Reshaping)
-        processor.getGlobalModulation().replaceRoutes (voiceRoutes (routes == voices24Reshaping));
+    if (routes == voices24 || routes == voices24Reshaping || routes == voices24Steady)
+        processor.getGlobalModulation().replaceRoutes (voiceRoutes (routes == voices24Reshaping, routes == voices24Steady));
     else if (routes == effects8)
         processor.getGlobalModulation().replaceRoutes (effectRoutes());
 
@@ -117,6 +120,7 @@ BENCHMARK (processWithRoutes)
     ->Args ({ none, 0 })
     ->Args ({ voices24, 0 })
     ->Args ({ voices24Reshaping, 0 })
+    ->Args ({ voices24Steady, 0 })
     ->Args ({ none, 1 })
     ->Args ({ effects8, 1 })
     ->Unit (benchmark::kMicrosecond);

@@ -105,7 +105,7 @@ FilterPanel::FilterPanel (juce::AudioProcessorValueTreeState& parameters, const 
       cutoffValue (rawValue (parameters, ids.cutoff)),
       resonanceValue (rawValue (parameters, ids.resonance)),
       driveValue (rawValue (parameters, ids.drive)),
-      cutoffKnob (makeKnob (parameters, ids.cutoff, "CUT", " Hz")),
+      cutoffKnob (makeKnob (parameters, ids.cutoff, "CUT", ControlBinding::unitSuffix (parameters, ids.cutoff))),
       resonanceKnob (makeKnob (parameters, ids.resonance, "RES")),
       driveKnob (makeKnob (parameters, ids.drive, "DRV")),
       mixKnob (makeKnob (parameters, ids.mix, "MIX")),

@@ -15,7 +15,6 @@ namespace
     {
         const char* label;
         const char* id;
-        const char* unit;   // empty: no suffix
     };
 
     struct ModuleCard
@@ -30,24 +29,24 @@ namespace
     {
         static const std::array<ModuleCard, FxRackPanel::numModules> table { {
             { "EQ", ids::rackEqOn, nullptr,
-              { { "LOW", ids::rackEqLow, "dB" }, { "FREQ", ids::rackEqBellFreq, "Hz" },
-                { "BELL", ids::rackEqBell, "dB" }, { "HIGH", ids::rackEqHigh, "dB" } } },
+              { { "LOW", ids::rackEqLow }, { "FREQ", ids::rackEqBellFreq },
+                { "BELL", ids::rackEqBell }, { "HIGH", ids::rackEqHigh } } },
             { "COMP", ids::rackCompOn, nullptr,
-              { { "THR", ids::rackCompThresh, "dB" }, { "RATIO", ids::rackCompRatio, "" },
-                { "ATK", ids::rackCompAttack, "ms" }, { "REL", ids::rackCompRelease, "ms" },
-                { "GAIN", ids::rackCompMakeup, "dB" } } },
+              { { "THR", ids::rackCompThresh }, { "RATIO", ids::rackCompRatio },
+                { "ATK", ids::rackCompAttack }, { "REL", ids::rackCompRelease },
+                { "GAIN", ids::rackCompMakeup } } },
             { "DISTORT", ids::rackDistOn, ids::rackDistMode,
-              { { "DRIVE", ids::rackDistDrive, "" }, { "MIX", ids::rackDistMix, "" } } },
+              { { "DRIVE", ids::rackDistDrive }, { "MIX", ids::rackDistMix } } },
             { "SATURATE", ids::rackSatOn, nullptr,
-              { { "DRIVE", ids::rackSatDrive, "" }, { "MIX", ids::rackSatMix, "" } } },
+              { { "DRIVE", ids::rackSatDrive }, { "MIX", ids::rackSatMix } } },
             { "CHORUS", ids::rackChorOn, nullptr,
-              { { "RATE", ids::rackChorRate, "Hz" }, { "DEPTH", ids::rackChorDepth, "" },
-                { "FB", ids::rackChorFb, "" }, { "MIX", ids::rackChorMix, "" } } },
+              { { "RATE", ids::rackChorRate }, { "DEPTH", ids::rackChorDepth },
+                { "FB", ids::rackChorFb }, { "MIX", ids::rackChorMix } } },
             { "DELAY", ids::rackDelayOn, nullptr,
-              { { "TIME", ids::rackDelayTime, "ms" }, { "FB", ids::rackDelayFb, "" }, { "MIX", ids::rackDelayMix, "" } } },
+              { { "TIME", ids::rackDelayTime }, { "FB", ids::rackDelayFb }, { "MIX", ids::rackDelayMix } } },
             { "REVERB", ids::rackRevOn, nullptr,
-              { { "SIZE", ids::rackRevSize, "" }, { "DAMP", ids::rackRevDamp, "" },
-                { "WIDTH", ids::rackRevWidth, "" }, { "MIX", ids::rackRevMix, "" } } },
+              { { "SIZE", ids::rackRevSize }, { "DAMP", ids::rackRevDamp },
+                { "WIDTH", ids::rackRevWidth }, { "MIX", ids::rackRevMix } } },
         } };
         return table;
     }
@@ -106,8 +105,7 @@ void FxRackPanel::buildRows()
 
         for (const auto& knobEntry : card.knobs)
         {
-            const juce::String unit (knobEntry.unit);
-            auto knob = ControlBinding::makeKnob (apvts, knobEntry.id, knobEntry.label, unit.isEmpty() ? juce::String() : " " + unit);
+            auto knob = ControlBinding::makeKnob (apvts, knobEntry.id, knobEntry.label, ControlBinding::unitSuffix (apvts, knobEntry.id));
             if (knob == nullptr)
                 continue;
             addAndMakeVisible (*knob);

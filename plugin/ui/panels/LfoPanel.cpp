@@ -50,7 +50,7 @@ LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTa
     addAndMakeVisible (resetButton);
 
     addAndMakeVisible (sourceChip);
-    makeKnob (rateKnob, rateId(), "RATE", " Hz");
+    makeKnob (rateKnob, rateId(), "RATE", ControlBinding::unitSuffix (apvts, rateId()));
     makeKnob (phaseKnob, phaseId(), "PHASE", {});
     bindToSelected();
 }

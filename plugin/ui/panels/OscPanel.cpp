@@ -56,7 +56,7 @@ OscPanel::OscPanel (juce::AudioProcessorValueTreeState& parameters, const ids::O
       levelKnob (makeKnob (parameters, oscillatorIds.level, "LVL")),
       octaveKnob (makeKnob (parameters, oscillatorIds.octave, "OCT")),
       tuneKnob (makeKnob (parameters, oscillatorIds.tune, "TUNE")),
-      fineKnob (makeKnob (parameters, oscillatorIds.fineTune, "FINE", " c")),
+      fineKnob (makeKnob (parameters, oscillatorIds.fineTune, "FINE", ControlBinding::unitSuffix (parameters, oscillatorIds.fineTune))),
       title (std::move (panelTitle)),
       wavetableValue (rawValue (parameters, oscillatorIds.wavetable)),
       wtPosValue (rawValue (parameters, oscillatorIds.wtPos)),

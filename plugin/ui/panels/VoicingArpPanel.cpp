@@ -28,9 +28,9 @@ VoicingArpPanel::VoicingArpPanel (juce::AudioProcessorValueTreeState& parameters
     octavesKnob = makeKnob (ids::arpOctaves, "OCT", {});
     gateKnob = makeKnob (ids::arpGate, "GATE", {});
     voicesKnob = makeKnob (ids::unisonCount, "VOICES", {});
-    detuneKnob = makeKnob (ids::unisonDetune, "DETUNE", " ct");
+    detuneKnob = makeKnob (ids::unisonDetune, "DETUNE", ControlBinding::unitSuffix (apvts, ids::unisonDetune));
     widthKnob = makeKnob (ids::unisonWidth, "WIDTH", {});
-    glideKnob = makeKnob (ids::voicePortamento, "GLIDE", " s");
+    glideKnob = makeKnob (ids::voicePortamento, "GLIDE", ControlBinding::unitSuffix (apvts, ids::voicePortamento));
 }
 
 VoicingArpPanel::~VoicingArpPanel() = default;

@@ -55,6 +55,12 @@ void styleChoiceBox (juce::ComboBox& box, juce::Colour textColour)
     box.setJustificationType (juce::Justification::centred);
 }
 
+juce::String unitSuffix (juce::AudioProcessorValueTreeState& parameters, const char* id)
+{
+    auto* parameter = id != nullptr ? parameters.getParameter (id) : nullptr;
+    return parameter != nullptr && parameter->getLabel().isNotEmpty() ? " " + parameter->getLabel() : juce::String();
+}
+
 std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState& parameters, const char* id,
                                      const juce::String& label, const juce::String& valueSuffix)
 {

@@ -38,6 +38,10 @@ namespace ControlBinding
 
     /** A knob of normal size on the parameter with this ID; null when the ID is null or names
         no parameter. */
+    /** The value suffix for a parameter's unit (" Hz", " ms"), read from the parameter's label
+        where the layout wrote it; empty for a value without a unit. */
+    juce::String unitSuffix (juce::AudioProcessorValueTreeState&, const char* id);
+
     std::unique_ptr<HalvoKnob> makeKnob (juce::AudioProcessorValueTreeState&, const char* id, const juce::String& label,
                                          const juce::String& valueSuffix = {});
 
