@@ -13,7 +13,6 @@
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -25,7 +24,6 @@ namespace
     constexpr const char* productName = "HALVO SYNTHESIZER";
     constexpr size_t keyboardMidiBytes = 1024;
     constexpr size_t transposeScratchBytes = 4096;
-    constexpr int minPreviewScratchSamples = 512;
 
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
@@ -276,7 +274,7 @@ void HalvoSynthAudioProcessor::restoreCapturedSound (const juce::ValueTree& capt
     juce::AudioBuffer<float> previewed (1, (int) grains.size());
     if (! grains.empty())
         previewed.copyFrom (0, 0, grains.data(), (int) grains.size());
-    publishPreviewSound (previewed, sound->grains.sampleRate);
+    capturePreview.publish (previewed, sound->grains.sampleRate);
 }
 
 void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
@@ -341,14 +339,7 @@ void HalvoSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     keyboardMidi.ensureSize (keyboardMidiBytes);
     transposeScratch.ensureSize (transposeScratchBytes);
-
-    // The preview renders into this scratch, which is sized for the blocks the host announced;
-    // a longer block than announced previews only its first scratch-full.
-    const int scratchSize = std::max (minPreviewScratchSamples, samplesPerBlock);
-    if (previewScratch.getNumChannels() != 1 || previewScratch.getNumSamples() != scratchSize)
-        previewScratch.setSize (1, scratchSize);
-    previewInterpolator.reset();
-    previewOutputRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    capturePreview.prepare (sampleRate, samplesPerBlock);
 }
 
 void HalvoSynthAudioProcessor::releaseResources() {}
@@ -375,7 +366,7 @@ void HalvoSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     auto& notesToPlay = runArpeggiator (midiMessages, numSamples);
     synth.renderNextBlock (buffer, notesToPlay, 0, numSamples);
 
-    renderCapturePreview (buffer, numSamples);
+    capturePreview.addTo (buffer, numSamples);
     processFixedEffects (buffer, numSamples);
     processEffectsRack (buffer, numSamples);
 
@@ -527,66 +518,6 @@ const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::Mi
     return arpeggiator.process (midiMessages, numSamples, settings);
 }
 
-void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    // The preview of a captured or dropped sound is mixed in here, after the voices, so the
-    // effects and the master gain apply to it as to the synth.
-    if (! previewPlaying.load())
-        return;
-
-    if (previewRestartPending.exchange (false))
-    {
-        previewInterpolator.reset();
-        previewReadPosition.store (0);
-    }
-
-    // The newest sound, if one came since the last block; the player starts it from the top.
-    if (previewRotation.fetch())
-    {
-        previewInterpolator.reset();
-        previewReadPosition.store (0);
-    }
-
-    const auto& sound = previewSounds[(size_t) previewRotation.readSlot()];
-    const auto* slot = &sound.buffer;
-    if (slot->getNumChannels() < 1)
-    {
-        previewPlaying.store (false);
-        return;
-    }
-
-    const double slotRate = sound.sampleRate;
-    const double ratio = (slotRate > 0.0 ? slotRate : previewOutputRate) / previewOutputRate;
-    const int length = slot->getNumSamples();
-    int position = previewReadPosition.load();
-    int numOut = 0;
-
-    if (position < length)
-    {
-        // Only as many output samples as the remaining input fully covers.
-        const double covered = std::floor ((double) (length - position) / ratio);
-        numOut = (int) std::min ({ covered, (double) previewScratch.getNumSamples(), (double) numSamples });
-
-        if (numOut > 0)
-        {
-            // The interpolator carries its history and fractional position from block to block;
-            // it is told how much input there is, so it never reads past the sound's end.
-            auto* scratch = previewScratch.getWritePointer (0);
-            const int consumed = previewInterpolator.process (ratio, slot->getReadPointer (0, position), scratch,
-                                                              numOut, length - position, 0);
-
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                buffer.addFrom (channel, 0, scratch, numOut);
-
-            position += consumed;
-            previewReadPosition.store (position);
-        }
-    }
-
-    if (numOut <= 0 || position >= length)
-        previewPlaying.store (false);
-}
-
 //==============================================================================
 bool HalvoSynthAudioProcessor::collectFinishedCapture()
 {
@@ -625,33 +556,9 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     return hooks;
 }
 
-void HalvoSynthAudioProcessor::publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
-{
-    const std::lock_guard<std::mutex> lock (previewPublishLock);
-
-    // The rotation hands out a slot the player cannot be reading; the copy may reallocate it.
-    auto& destination = previewSounds[(size_t) previewRotation.writeSlot()];
-    destination.buffer.makeCopyOf (buffer);
-    destination.sampleRate = sampleRate;
-    previewRotation.publish();
-
-    previewedSoundCopy = std::make_shared<const juce::AudioBuffer<float>> (buffer);
-
-    previewReadPosition.store (0);
-    previewLength.store (destination.buffer.getNumSamples());
-    previewSampleRate.store (sampleRate);
-    capturedSoundCount.fetch_add (1);
-}
-
-std::shared_ptr<const juce::AudioBuffer<float>> HalvoSynthAudioProcessor::getPreviewedSoundCopy() const
-{
-    const std::lock_guard<std::mutex> lock (previewPublishLock);
-    return previewedSoundCopy;
-}
-
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    publishPreviewSound (buffer, sampleRate);
+    capturePreview.publish (buffer, sampleRate);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())
@@ -665,23 +572,6 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
         raiseIfBelow (ids::captureEnabled, 0.5f, 1.0f);
         raiseIfBelow (ids::captureLevel, 0.05f, 0.7f);
     }
-}
-
-void HalvoSynthAudioProcessor::togglePreview() noexcept
-{
-    if (previewPlaying.load())
-    {
-        previewPlaying.store (false);
-        return;
-    }
-
-    if (previewLength.load() <= 0)
-        return;
-
-    // The next block resets the interpolator before it reads anything.
-    previewReadPosition.store (0);
-    previewRestartPending.store (true);
-    previewPlaying.store (true);
 }
 
 void HalvoSynthAudioProcessor::processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

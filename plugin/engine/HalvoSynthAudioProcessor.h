@@ -7,6 +7,7 @@
 #include "capture/CaptureSession.h"
 #include "capture/InputBusRecorder.h"
 #include "engine/Arpeggiator.h"
+#include "engine/CapturePreviewPlayer.h"
 #include "engine/EditorMidiQueue.h"
 #include "engine/EffectModulation.h"
 #include "engine/MidiTransforms.h"
@@ -16,13 +17,11 @@
 #include "modulation/ModulationRanges.h"
 #include "presets/CurrentPresetRecord.h"
 #include "presets/PresetCatalogue.h"
-#include "util/SlotRotation.h"
 #include "voice/PolySynthesiser.h"
 #include "wavetable/SharedWavetables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -178,35 +177,26 @@ public:
         for tools and tests. The editor goes through the capture session instead. */
     void loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
-    /** Keeps a copy of a captured or dropped sound for the preview player, in a slot the
-        player is not reading, and makes it the previewed sound (without
-        playing it). When the capture engine accepted the sound, the captured source is switched
-        on and its level raised to 0.7 if it was nearly silent. Call after the capture engine
-        has analysed the sound, with the preview stopped. A restored state's sound is previewed
-        from its grain source and changes no parameter. */
+    /** Makes a copy of a captured or dropped sound the previewed one (without playing it).
+        When the capture engine accepted the sound, the captured source is switched on and its
+        level raised to 0.7 if it was nearly silent. Call after the capture engine has analysed
+        the sound, with the preview stopped. A restored state's sound is previewed from its
+        grain source and changes no parameter. */
     void publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
-    /** The preview button: stops a playing preview, or plays the previewed sound from its
-        start when there is one. */
-    void togglePreview() noexcept;
-    void stopPreview() noexcept { previewPlaying.store (false); }
-
-    bool isPreviewPlaying() const noexcept { return previewPlaying.load(); }
-    int getPreviewLength() const noexcept { return previewLength.load(); }
-    /** Moves on with every sound made the previewed one, so that a display notices a new sound
-        of the same length as the last. */
-    uint32_t getCapturedSoundCount() const noexcept { return capturedSoundCount.load(); }
-    int getPreviewReadPosition() const noexcept { return previewReadPosition.load(); }
-    double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
+    // The preview player (CapturePreviewPlayer says what each does and from which threads).
+    void togglePreview() noexcept { capturePreview.toggle(); }
+    void stopPreview() noexcept { capturePreview.stop(); }
+    bool isPreviewPlaying() const noexcept { return capturePreview.isPlaying(); }
+    int getPreviewLength() const noexcept { return capturePreview.getLength(); }
+    uint32_t getCapturedSoundCount() const noexcept { return capturePreview.getSoundCount(); }
+    int getPreviewReadPosition() const noexcept { return capturePreview.getReadPosition(); }
+    double getPreviewSampleRate() const noexcept { return capturePreview.getSampleRate(); }
     /** The newest previewed sound, as the message thread sees it. */
     const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return &getPreviewSlot (getCurrentPreviewSlot()); }
-    /** A copy of the newest previewed sound that never changes, for a display: a host restoring
-        states on its own thread refills the slots, but never this copy while it is held. Any
-        thread but the audio thread; null before the first sound. */
-    std::shared_ptr<const juce::AudioBuffer<float>> getPreviewedSoundCopy() const;
-    /** Slot of the newest sound, and the sound a slot holds (message thread). */
-    int getCurrentPreviewSlot() const noexcept { return previewRotation.lastPublishedSlot(); }
-    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSounds[(size_t) index].buffer; }
+    std::shared_ptr<const juce::AudioBuffer<float>> getPreviewedSoundCopy() const { return capturePreview.getSoundCopy(); }
+    int getCurrentPreviewSlot() const noexcept { return capturePreview.getCurrentSlot(); }
+    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return capturePreview.getSlot (index); }
 
     // Audio-thread records, exposed read-only for inspection between blocks.
     const VoiceSharedState& getSharedState() const noexcept { return sharedState; }
@@ -222,7 +212,6 @@ private:
     void applyGlobalTranspose (juce::MidiBuffer& midiMessages);
     void updateVoiceCount();
     const juce::MidiBuffer& runArpeggiator (const juce::MidiBuffer& midiMessages, int numSamples) noexcept;
-    void renderCapturePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void processEffectsRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
@@ -233,8 +222,6 @@ private:
     // engine and the preview player.
     juce::ValueTree makeCapturedSoundTree();
     void restoreCapturedSound (const juce::ValueTree& capturedSoundTree);
-    /** Makes a copy of the sound the previewed one; the preview player's single writer. */
-    void publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
     /** Gives every parameter of a loaded state a usable "PARAM" value: non-finite values and
         missing parameters take the default. */
     void completeParameterValues (juce::ValueTree& loaded) const;
@@ -299,29 +286,7 @@ private:
     AudioInputCapture audioInputCapture;
     std::atomic<float> outputPeak { 0.0f };
 
-    // The preview player. publishCapturedAudio writes a slot the player is not reading and
-    // publishes it; the player takes the newest sound at the start of a block it plays and
-    // starts again only from the preview button. The
-    // interpolator belongs to the audio thread: the button asks for a restart and the next block
-    // resets it, so a quick stop and start never touches it while a block runs.
-    struct PreviewSound
-    {
-        juce::AudioBuffer<float> buffer;
-        double sampleRate = 0.0;
-    };
-    std::array<PreviewSound, SlotRotation::numSlots> previewSounds;
-    mutable std::mutex previewPublishLock;   // takes and drops on the message thread, restores on a host's
-    std::shared_ptr<const juce::AudioBuffer<float>> previewedSoundCopy;   // under previewPublishLock
-    SlotRotation previewRotation;
-    std::atomic<double> previewSampleRate { 0.0 };
-    std::atomic<int> previewLength { 0 };
-    std::atomic<int> previewReadPosition { 0 };
-    std::atomic<bool> previewPlaying { false };
-    std::atomic<bool> previewRestartPending { false };
-    std::atomic<uint32_t> capturedSoundCount { 0 };
-    juce::AudioBuffer<float> previewScratch;
-    juce::LagrangeInterpolator previewInterpolator;
-    double previewOutputRate = 44100.0;
+    CapturePreviewPlayer capturePreview;
 
     // Last: its worker reads and analyses sounds that end in the members above, so it must stop
     // before any of them goes.
