@@ -114,7 +114,7 @@ void HalvoSynthAudioProcessor::setCurrentProgram (int index)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
     currentPreset.set (programPreset (program));
-    soundReplacedCount.fetch_add (1, std::memory_order_release);
+    userModulation.noteSoundReplaced();
 }
 
 std::shared_ptr<PresetCatalogue> HalvoSynthAudioProcessor::getPresetCatalogue()
@@ -166,14 +166,10 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     std::unique_lock<std::mutex> transfer (stateTransferLock);
 
     removeChildrenOfType (state, SavedStateFormat::routesType);
-    state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
+    state.appendChild (userModulation.makeRoutesTree(), nullptr);
 
     removeChildrenOfType (state, SavedStateFormat::customLfoType);
-    SavedStateFormat::CustomLfoSet lfos;
-    const auto& shapes = globalModulation.getCustomShapes();
-    for (int n = 1; n <= numLfos; ++n)
-        lfos[(size_t) n - 1] = shapes.getDrawing (n);
-    if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
+    if (auto customLfos = userModulation.makeCustomLfoTree(); customLfos.isValid())
         state.appendChild (customLfos, nullptr);
 
     removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
@@ -215,15 +211,8 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     // before the parameters are replaced, whose listeners may call back into the processor.
     std::unique_lock<std::mutex> transfer (stateTransferLock);
 
-    globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
-
-    // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
-    auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
-    for (int n = 1; n <= numLfos; ++n)
-    {
-        auto& lfo = lfos[(size_t) n - 1];
-        globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
-    }
+    userModulation.restore (loaded.getChildWithName (SavedStateFormat::routesType),
+                            loaded.getChildWithName (SavedStateFormat::customLfoType));
 
     // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
     if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
@@ -240,7 +229,7 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     // A state saved before the record was kept is named after its program.
     currentPreset.restore (loaded.getChildWithName (CurrentPresetRecord::treeType), programPreset (currentProgram.load()));
 
-    soundReplacedCount.fetch_add (1, std::memory_order_release);
+    userModulation.noteSoundReplaced();
 }
 
 juce::ValueTree HalvoSynthAudioProcessor::makeCapturedSoundTree()
@@ -410,52 +399,6 @@ bool HalvoSynthAudioProcessor::isNoteSounding (int midiNote) const noexcept
 {
     return countActiveVoices (synth, [midiNote] (const juce::SynthesiserVoice& voice)
                               { return voice.getCurrentlyPlayingNote() == midiNote; }) > 0;
-}
-
-//==============================================================================
-bool HalvoSynthAudioProcessor::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
-{
-    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.createFromDrop (sourceKey, parameterId); });
-}
-
-bool HalvoSynthAudioProcessor::setRouteDepthForParameter (const juce::String& parameterId, float depth)
-{
-    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setDepthForParameter (parameterId, depth); });
-}
-
-void HalvoSynthAudioProcessor::setRouteDepth (int routeIndex, float depth)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setRouteDepth (routeIndex, depth); });
-}
-
-void HalvoSynthAudioProcessor::removeRoute (int routeIndex)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoute (routeIndex); });
-}
-
-void HalvoSynthAudioProcessor::removeRoutes (const std::vector<int>& routePositions)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoutesAt (routePositions); });
-}
-
-std::vector<LfoPoint> HalvoSynthAudioProcessor::getLfoPoints (int lfoNumber) const
-{
-    return globalModulation.getCustomShapes().getPoints (lfoNumber);
-}
-
-void HalvoSynthAudioProcessor::setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points)
-{
-    globalModulation.getCustomShapes().setPoints (lfoNumber, points);
-}
-
-bool HalvoSynthAudioProcessor::isLfoCustomActive (int lfoNumber) const
-{
-    return globalModulation.getCustomShapes().isActive (lfoNumber);
-}
-
-void HalvoSynthAudioProcessor::setLfoCustomActive (int lfoNumber, bool active)
-{
-    globalModulation.getCustomShapes().setActive (lfoNumber, active);
 }
 
 //==============================================================================

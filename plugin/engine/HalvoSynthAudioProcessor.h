@@ -12,6 +12,7 @@
 #include "engine/EffectModulation.h"
 #include "engine/MidiTransforms.h"
 #include "engine/SharedStateRefresher.h"
+#include "engine/UserModulation.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
 #include "modulation/ModulationRanges.h"
@@ -108,40 +109,37 @@ public:
     bool isNoteSounding (int midiNote) const noexcept;
 
     //==============================================================================
-    // Modulation: what the editor's chips, knob rings, menus and LFO panels call. Each route
-    // change is published to the audio thread at once. A host may save or restore the state
-    // on its own thread meanwhile: routes and drawn shapes are only handed out as copies.
+    // Modulation: what the editor's chips, knob rings, menus and LFO panels call (UserModulation
+    // says what each does and from which threads).
 
-    /** A source chip dropped on a parameter's knob: a route at depth 0.5 (or the existing one
-        re-armed at 0.5). Returns false when the source or the knob has no modulation. */
-    bool createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId);
+    bool createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
+    {
+        return userModulation.createRouteFromDrop (sourceKey, parameterId);
+    }
+    bool setRouteDepthForParameter (const juce::String& parameterId, float depth)
+    {
+        return userModulation.setRouteDepthForParameter (parameterId, depth);
+    }
+    void setRouteDepth (int routeIndex, float depth) { userModulation.setRouteDepth (routeIndex, depth); }
+    void removeRoute (int routeIndex) { userModulation.removeRoute (routeIndex); }
+    void removeRoutes (const std::vector<int>& routePositions) { userModulation.removeRoutes (routePositions); }
+    std::vector<UserModRoute> getModRoutes() const { return userModulation.getRoutes(); }
 
-    /** The knob's modulation ring: the knob's last route gets the depth (clamped to -1..1). */
-    bool setRouteDepthForParameter (const juce::String& parameterId, float depth);
-
-    void setRouteDepth (int routeIndex, float depth);
-    void removeRoute (int routeIndex);
-    /** Removes the routes at these list positions (positions no longer in the list are skipped). */
-    void removeRoutes (const std::vector<int>& routePositions);
-    /** A copy of the user's routes, in list order. */
-    std::vector<UserModRoute> getModRoutes() const { return globalModulation.getRoutes(); }
-
-    /** LFO n (1..10): its drawn points (at most maxLfoPoints: a longer drawing is thinned to
-        the table it plays), whether the drawing is played, and its phase. */
-    std::vector<LfoPoint> getLfoPoints (int lfoNumber) const;
-    void setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points);
-    bool isLfoCustomActive (int lfoNumber) const;
-    void setLfoCustomActive (int lfoNumber, bool active);
+    /** LFO n (1..10): its drawn points, whether the drawing is played, and its phase. */
+    std::vector<LfoPoint> getLfoPoints (int lfoNumber) const { return userModulation.getLfoPoints (lfoNumber); }
+    void setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points)
+    {
+        userModulation.setLfoPoints (lfoNumber, points);
+    }
+    bool isLfoCustomActive (int lfoNumber) const { return userModulation.isLfoCustomActive (lfoNumber); }
+    void setLfoCustomActive (int lfoNumber, bool active) { userModulation.setLfoCustomActive (lfoNumber, active); }
     float getLfoPhase (int lfoNumber) const noexcept { return globalModulation.getPhaseReadout (lfoNumber); }
 
     GlobalModulation& getGlobalModulation() noexcept { return globalModulation; }
 
-    /** Moves whenever the whole sound is replaced: a restored state (which is also how a
-        preset loads) or a factory program. The routes, the drawn LFO shapes and the parameters
-        may all have changed at once, so an editor that keeps anything derived from them (the
-        matrix rows, which address routes by position) rebuilds it when the count moves. Any
-        thread may read it. */
-    uint32_t getSoundReplacedCount() const noexcept { return soundReplacedCount.load (std::memory_order_acquire); }
+    /** Moves whenever the whole sound is replaced (a restored state or a factory program).
+        Any thread. */
+    uint32_t getSoundReplacedCount() const noexcept { return userModulation.getSoundReplacedCount(); }
 
     //==============================================================================
     // The current preset: what the sound is called, saved with it in the state. A program
@@ -233,6 +231,7 @@ private:
     const SharedWavetables& wavetables;
     CaptureEngine captureEngine;
     GlobalModulation globalModulation;
+    UserModulation userModulation { globalModulation };
     VoiceSharedState sharedState;
     PolySynthesiser synth;
     juce::AudioProcessorValueTreeState parameters;
@@ -268,7 +267,6 @@ private:
     // Written by program changes and by restored states, which hosts may send from different
     // threads.
     std::atomic<int> currentProgram { 0 };
-    std::atomic<uint32_t> soundReplacedCount { 0 };
 
     CurrentPresetRecord currentPreset;
     std::shared_ptr<PresetCatalogue> presetCatalogue;
