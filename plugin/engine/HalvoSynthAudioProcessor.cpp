@@ -48,7 +48,7 @@ juce::AudioProcessor::BusesProperties HalvoSynthAudioProcessor::createBusLayout(
 HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
     : juce::AudioProcessor (createBusLayout()),
       wavetables (SharedWavetables::instance()),
-      parameters (*this, nullptr, "HALVO_SYNTH_STATE", createParameterLayout()),
+      parameters (*this, nullptr, "HALVO_SYNTH_STATE", buildParameterLayout()),
       sharedStateRefresher (parameters),
       masterGainDb (parameters.getRawParameterValue (ids::masterGain)),
       globalTransposeSemitones (parameters.getRawParameterValue (ids::globalTranspose)),
@@ -78,11 +78,6 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
 }
 
 HalvoSynthAudioProcessor::~HalvoSynthAudioProcessor() = default;
-
-juce::AudioProcessorValueTreeState::ParameterLayout HalvoSynthAudioProcessor::createParameterLayout()
-{
-    return buildParameterLayout();
-}
 
 //==============================================================================
 const juce::String HalvoSynthAudioProcessor::getName() const { return productName; }

@@ -46,8 +46,6 @@ public:
     HalvoSynthAudioProcessor();
     ~HalvoSynthAudioProcessor() override;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     //==============================================================================
     const juce::String getName() const override;
     bool acceptsMidi() const override;
