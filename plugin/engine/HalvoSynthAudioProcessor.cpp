@@ -13,7 +13,6 @@
 #include "voice/SynthSound.h"
 #include "voice/SynthVoice.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -25,7 +24,6 @@ namespace
     constexpr const char* productName = "HALVO SYNTHESIZER";
     constexpr size_t keyboardMidiBytes = 1024;
     constexpr size_t transposeScratchBytes = 4096;
-    constexpr int minPreviewScratchSamples = 512;
 
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
@@ -50,7 +48,7 @@ juce::AudioProcessor::BusesProperties HalvoSynthAudioProcessor::createBusLayout(
 HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
     : juce::AudioProcessor (createBusLayout()),
       wavetables (SharedWavetables::instance()),
-      parameters (*this, nullptr, "HALVO_SYNTH_STATE", createParameterLayout()),
+      parameters (*this, nullptr, "HALVO_SYNTH_STATE", buildParameterLayout()),
       sharedStateRefresher (parameters),
       masterGainDb (parameters.getRawParameterValue (ids::masterGain)),
       globalTransposeSemitones (parameters.getRawParameterValue (ids::globalTranspose)),
@@ -80,11 +78,6 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
 }
 
 HalvoSynthAudioProcessor::~HalvoSynthAudioProcessor() = default;
-
-juce::AudioProcessorValueTreeState::ParameterLayout HalvoSynthAudioProcessor::createParameterLayout()
-{
-    return buildParameterLayout();
-}
 
 //==============================================================================
 const juce::String HalvoSynthAudioProcessor::getName() const { return productName; }
@@ -116,7 +109,7 @@ void HalvoSynthAudioProcessor::setCurrentProgram (int index)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
     currentPreset.set (programPreset (program));
-    soundReplacedCount.fetch_add (1, std::memory_order_release);
+    userModulation.noteSoundReplaced();
 }
 
 std::shared_ptr<PresetCatalogue> HalvoSynthAudioProcessor::getPresetCatalogue()
@@ -168,14 +161,10 @@ void HalvoSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     std::unique_lock<std::mutex> transfer (stateTransferLock);
 
     removeChildrenOfType (state, SavedStateFormat::routesType);
-    state.appendChild (SavedStateFormat::makeRoutesTree (getModRoutes()), nullptr);
+    state.appendChild (userModulation.makeRoutesTree(), nullptr);
 
     removeChildrenOfType (state, SavedStateFormat::customLfoType);
-    SavedStateFormat::CustomLfoSet lfos;
-    const auto& shapes = globalModulation.getCustomShapes();
-    for (int n = 1; n <= numLfos; ++n)
-        lfos[(size_t) n - 1] = shapes.getDrawing (n);
-    if (auto customLfos = SavedStateFormat::makeCustomLfoTree (lfos); customLfos.isValid())
+    if (auto customLfos = userModulation.makeCustomLfoTree(); customLfos.isValid())
         state.appendChild (customLfos, nullptr);
 
     removeChildrenOfType (state, SavedStateFormat::capturedSoundType);
@@ -217,15 +206,8 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     // before the parameters are replaced, whose listeners may call back into the processor.
     std::unique_lock<std::mutex> transfer (stateTransferLock);
 
-    globalModulation.replaceRoutes (SavedStateFormat::readRoutes (loaded.getChildWithName (SavedStateFormat::routesType)));
-
-    // Every LFO is republished, so one the state does not mention stops playing a drawing at once.
-    auto lfos = SavedStateFormat::readCustomLfos (loaded.getChildWithName (SavedStateFormat::customLfoType));
-    for (int n = 1; n <= numLfos; ++n)
-    {
-        auto& lfo = lfos[(size_t) n - 1];
-        globalModulation.getCustomShapes().setShape (n, std::move (lfo.points), lfo.active);
-    }
+    userModulation.restore (loaded.getChildWithName (SavedStateFormat::routesType),
+                            loaded.getChildWithName (SavedStateFormat::customLfoType));
 
     // A state from before the order was kept, or with a damaged one, leaves the rack as it is.
     if (const auto order = SavedStateFormat::readFxOrder (loaded.getChildWithName (SavedStateFormat::fxOrderType)))
@@ -242,7 +224,7 @@ void HalvoSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     // A state saved before the record was kept is named after its program.
     currentPreset.restore (loaded.getChildWithName (CurrentPresetRecord::treeType), programPreset (currentProgram.load()));
 
-    soundReplacedCount.fetch_add (1, std::memory_order_release);
+    userModulation.noteSoundReplaced();
 }
 
 juce::ValueTree HalvoSynthAudioProcessor::makeCapturedSoundTree()
@@ -276,7 +258,7 @@ void HalvoSynthAudioProcessor::restoreCapturedSound (const juce::ValueTree& capt
     juce::AudioBuffer<float> previewed (1, (int) grains.size());
     if (! grains.empty())
         previewed.copyFrom (0, 0, grains.data(), (int) grains.size());
-    publishPreviewSound (previewed, sound->grains.sampleRate);
+    capturePreview.publish (previewed, sound->grains.sampleRate);
 }
 
 void HalvoSynthAudioProcessor::completeParameterValues (juce::ValueTree& loaded) const
@@ -341,14 +323,7 @@ void HalvoSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     keyboardMidi.ensureSize (keyboardMidiBytes);
     transposeScratch.ensureSize (transposeScratchBytes);
-
-    // The preview renders into this scratch, which is sized for the blocks the host announced;
-    // a longer block than announced previews only its first scratch-full.
-    const int scratchSize = std::max (minPreviewScratchSamples, samplesPerBlock);
-    if (previewScratch.getNumChannels() != 1 || previewScratch.getNumSamples() != scratchSize)
-        previewScratch.setSize (1, scratchSize);
-    previewInterpolator.reset();
-    previewOutputRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    capturePreview.prepare (sampleRate, samplesPerBlock);
 }
 
 void HalvoSynthAudioProcessor::releaseResources() {}
@@ -375,7 +350,7 @@ void HalvoSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     auto& notesToPlay = runArpeggiator (midiMessages, numSamples);
     synth.renderNextBlock (buffer, notesToPlay, 0, numSamples);
 
-    renderCapturePreview (buffer, numSamples);
+    capturePreview.addTo (buffer, numSamples);
     processFixedEffects (buffer, numSamples);
     processEffectsRack (buffer, numSamples);
 
@@ -419,52 +394,6 @@ bool HalvoSynthAudioProcessor::isNoteSounding (int midiNote) const noexcept
 {
     return countActiveVoices (synth, [midiNote] (const juce::SynthesiserVoice& voice)
                               { return voice.getCurrentlyPlayingNote() == midiNote; }) > 0;
-}
-
-//==============================================================================
-bool HalvoSynthAudioProcessor::createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
-{
-    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.createFromDrop (sourceKey, parameterId); });
-}
-
-bool HalvoSynthAudioProcessor::setRouteDepthForParameter (const juce::String& parameterId, float depth)
-{
-    return globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setDepthForParameter (parameterId, depth); });
-}
-
-void HalvoSynthAudioProcessor::setRouteDepth (int routeIndex, float depth)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.setRouteDepth (routeIndex, depth); });
-}
-
-void HalvoSynthAudioProcessor::removeRoute (int routeIndex)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoute (routeIndex); });
-}
-
-void HalvoSynthAudioProcessor::removeRoutes (const std::vector<int>& routePositions)
-{
-    globalModulation.editRoutes ([&] (ModRouteList& routes) { return routes.removeRoutesAt (routePositions); });
-}
-
-std::vector<LfoPoint> HalvoSynthAudioProcessor::getLfoPoints (int lfoNumber) const
-{
-    return globalModulation.getCustomShapes().getPoints (lfoNumber);
-}
-
-void HalvoSynthAudioProcessor::setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points)
-{
-    globalModulation.getCustomShapes().setPoints (lfoNumber, points);
-}
-
-bool HalvoSynthAudioProcessor::isLfoCustomActive (int lfoNumber) const
-{
-    return globalModulation.getCustomShapes().isActive (lfoNumber);
-}
-
-void HalvoSynthAudioProcessor::setLfoCustomActive (int lfoNumber, bool active)
-{
-    globalModulation.getCustomShapes().setActive (lfoNumber, active);
 }
 
 //==============================================================================
@@ -527,66 +456,6 @@ const juce::MidiBuffer& HalvoSynthAudioProcessor::runArpeggiator (const juce::Mi
     return arpeggiator.process (midiMessages, numSamples, settings);
 }
 
-void HalvoSynthAudioProcessor::renderCapturePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    // The preview of a captured or dropped sound is mixed in here, after the voices, so the
-    // effects and the master gain apply to it as to the synth.
-    if (! previewPlaying.load())
-        return;
-
-    if (previewRestartPending.exchange (false))
-    {
-        previewInterpolator.reset();
-        previewReadPosition.store (0);
-    }
-
-    // The newest sound, if one came since the last block; the player starts it from the top.
-    if (previewRotation.fetch())
-    {
-        previewInterpolator.reset();
-        previewReadPosition.store (0);
-    }
-
-    const auto& sound = previewSounds[(size_t) previewRotation.readSlot()];
-    const auto* slot = &sound.buffer;
-    if (slot->getNumChannels() < 1)
-    {
-        previewPlaying.store (false);
-        return;
-    }
-
-    const double slotRate = sound.sampleRate;
-    const double ratio = (slotRate > 0.0 ? slotRate : previewOutputRate) / previewOutputRate;
-    const int length = slot->getNumSamples();
-    int position = previewReadPosition.load();
-    int numOut = 0;
-
-    if (position < length)
-    {
-        // Only as many output samples as the remaining input fully covers.
-        const double covered = std::floor ((double) (length - position) / ratio);
-        numOut = (int) std::min ({ covered, (double) previewScratch.getNumSamples(), (double) numSamples });
-
-        if (numOut > 0)
-        {
-            // The interpolator carries its history and fractional position from block to block;
-            // it is told how much input there is, so it never reads past the sound's end.
-            auto* scratch = previewScratch.getWritePointer (0);
-            const int consumed = previewInterpolator.process (ratio, slot->getReadPointer (0, position), scratch,
-                                                              numOut, length - position, 0);
-
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                buffer.addFrom (channel, 0, scratch, numOut);
-
-            position += consumed;
-            previewReadPosition.store (position);
-        }
-    }
-
-    if (numOut <= 0 || position >= length)
-        previewPlaying.store (false);
-}
-
 //==============================================================================
 bool HalvoSynthAudioProcessor::collectFinishedCapture()
 {
@@ -625,33 +494,9 @@ CaptureSession::Hooks HalvoSynthAudioProcessor::makeCaptureHooks()
     return hooks;
 }
 
-void HalvoSynthAudioProcessor::publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate)
-{
-    const std::lock_guard<std::mutex> lock (previewPublishLock);
-
-    // The rotation hands out a slot the player cannot be reading; the copy may reallocate it.
-    auto& destination = previewSounds[(size_t) previewRotation.writeSlot()];
-    destination.buffer.makeCopyOf (buffer);
-    destination.sampleRate = sampleRate;
-    previewRotation.publish();
-
-    previewedSoundCopy = std::make_shared<const juce::AudioBuffer<float>> (buffer);
-
-    previewReadPosition.store (0);
-    previewLength.store (destination.buffer.getNumSamples());
-    previewSampleRate.store (sampleRate);
-    capturedSoundCount.fetch_add (1);
-}
-
-std::shared_ptr<const juce::AudioBuffer<float>> HalvoSynthAudioProcessor::getPreviewedSoundCopy() const
-{
-    const std::lock_guard<std::mutex> lock (previewPublishLock);
-    return previewedSoundCopy;
-}
-
 void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    publishPreviewSound (buffer, sampleRate);
+    capturePreview.publish (buffer, sampleRate);
 
     // A sound the analysis rejected can still be previewed but does not switch anything on.
     if (captureEngine.hasData())
@@ -665,23 +510,6 @@ void HalvoSynthAudioProcessor::publishCapturedAudio (const juce::AudioBuffer<flo
         raiseIfBelow (ids::captureEnabled, 0.5f, 1.0f);
         raiseIfBelow (ids::captureLevel, 0.05f, 0.7f);
     }
-}
-
-void HalvoSynthAudioProcessor::togglePreview() noexcept
-{
-    if (previewPlaying.load())
-    {
-        previewPlaying.store (false);
-        return;
-    }
-
-    if (previewLength.load() <= 0)
-        return;
-
-    // The next block resets the interpolator before it reads anything.
-    previewReadPosition.store (0);
-    previewRestartPending.store (true);
-    previewPlaying.store (true);
 }
 
 void HalvoSynthAudioProcessor::processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

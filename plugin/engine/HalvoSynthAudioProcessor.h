@@ -7,22 +7,22 @@
 #include "capture/CaptureSession.h"
 #include "capture/InputBusRecorder.h"
 #include "engine/Arpeggiator.h"
+#include "engine/CapturePreviewPlayer.h"
 #include "engine/EditorMidiQueue.h"
 #include "engine/EffectModulation.h"
 #include "engine/MidiTransforms.h"
 #include "engine/SharedStateRefresher.h"
+#include "engine/UserModulation.h"
 #include "fx/EffectsSection.h"
 #include "modulation/GlobalModulation.h"
 #include "modulation/ModulationRanges.h"
 #include "presets/CurrentPresetRecord.h"
 #include "presets/PresetCatalogue.h"
-#include "util/SlotRotation.h"
 #include "voice/PolySynthesiser.h"
 #include "wavetable/SharedWavetables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,8 +48,6 @@ public:
 
     HalvoSynthAudioProcessor();
     ~HalvoSynthAudioProcessor() override;
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     //==============================================================================
     const juce::String getName() const override;
@@ -112,40 +110,37 @@ public:
     bool isNoteSounding (int midiNote) const noexcept;
 
     //==============================================================================
-    // Modulation: what the editor's chips, knob rings, menus and LFO panels call. Each route
-    // change is published to the audio thread at once. A host may save or restore the state
-    // on its own thread meanwhile: routes and drawn shapes are only handed out as copies.
+    // Modulation: what the editor's chips, knob rings, menus and LFO panels call (UserModulation
+    // says what each does and from which threads).
 
-    /** A source chip dropped on a parameter's knob: a route at depth 0.5 (or the existing one
-        re-armed at 0.5). Returns false when the source or the knob has no modulation. */
-    bool createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId);
+    bool createRouteFromDrop (const juce::String& sourceKey, const juce::String& parameterId)
+    {
+        return userModulation.createRouteFromDrop (sourceKey, parameterId);
+    }
+    bool setRouteDepthForParameter (const juce::String& parameterId, float depth)
+    {
+        return userModulation.setRouteDepthForParameter (parameterId, depth);
+    }
+    void setRouteDepth (int routeIndex, float depth) { userModulation.setRouteDepth (routeIndex, depth); }
+    void removeRoute (int routeIndex) { userModulation.removeRoute (routeIndex); }
+    void removeRoutes (const std::vector<int>& routePositions) { userModulation.removeRoutes (routePositions); }
+    std::vector<UserModRoute> getModRoutes() const { return userModulation.getRoutes(); }
 
-    /** The knob's modulation ring: the knob's last route gets the depth (clamped to -1..1). */
-    bool setRouteDepthForParameter (const juce::String& parameterId, float depth);
-
-    void setRouteDepth (int routeIndex, float depth);
-    void removeRoute (int routeIndex);
-    /** Removes the routes at these list positions (positions no longer in the list are skipped). */
-    void removeRoutes (const std::vector<int>& routePositions);
-    /** A copy of the user's routes, in list order. */
-    std::vector<UserModRoute> getModRoutes() const { return globalModulation.getRoutes(); }
-
-    /** LFO n (1..10): its drawn points (at most maxLfoPoints: a longer drawing is thinned to
-        the table it plays), whether the drawing is played, and its phase. */
-    std::vector<LfoPoint> getLfoPoints (int lfoNumber) const;
-    void setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points);
-    bool isLfoCustomActive (int lfoNumber) const;
-    void setLfoCustomActive (int lfoNumber, bool active);
+    /** LFO n (1..10): its drawn points, whether the drawing is played, and its phase. */
+    std::vector<LfoPoint> getLfoPoints (int lfoNumber) const { return userModulation.getLfoPoints (lfoNumber); }
+    void setLfoPoints (int lfoNumber, const std::vector<LfoPoint>& points)
+    {
+        userModulation.setLfoPoints (lfoNumber, points);
+    }
+    bool isLfoCustomActive (int lfoNumber) const { return userModulation.isLfoCustomActive (lfoNumber); }
+    void setLfoCustomActive (int lfoNumber, bool active) { userModulation.setLfoCustomActive (lfoNumber, active); }
     float getLfoPhase (int lfoNumber) const noexcept { return globalModulation.getPhaseReadout (lfoNumber); }
 
     GlobalModulation& getGlobalModulation() noexcept { return globalModulation; }
 
-    /** Moves whenever the whole sound is replaced: a restored state (which is also how a
-        preset loads) or a factory program. The routes, the drawn LFO shapes and the parameters
-        may all have changed at once, so an editor that keeps anything derived from them (the
-        matrix rows, which address routes by position) rebuilds it when the count moves. Any
-        thread may read it. */
-    uint32_t getSoundReplacedCount() const noexcept { return soundReplacedCount.load (std::memory_order_acquire); }
+    /** Moves whenever the whole sound is replaced (a restored state or a factory program).
+        Any thread. */
+    uint32_t getSoundReplacedCount() const noexcept { return userModulation.getSoundReplacedCount(); }
 
     //==============================================================================
     // The current preset: what the sound is called, saved with it in the state. A program
@@ -181,35 +176,26 @@ public:
         for tools and tests. The editor goes through the capture session instead. */
     void loadCapturedSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
-    /** Keeps a copy of a captured or dropped sound for the preview player, in a slot the
-        player is not reading, and makes it the previewed sound (without
-        playing it). When the capture engine accepted the sound, the captured source is switched
-        on and its level raised to 0.7 if it was nearly silent. Call after the capture engine
-        has analysed the sound, with the preview stopped. A restored state's sound is previewed
-        from its grain source and changes no parameter. */
+    /** Makes a copy of a captured or dropped sound the previewed one (without playing it).
+        When the capture engine accepted the sound, the captured source is switched on and its
+        level raised to 0.7 if it was nearly silent. Call after the capture engine has analysed
+        the sound, with the preview stopped. A restored state's sound is previewed from its
+        grain source and changes no parameter. */
     void publishCapturedAudio (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
-    /** The preview button: stops a playing preview, or plays the previewed sound from its
-        start when there is one. */
-    void togglePreview() noexcept;
-    void stopPreview() noexcept { previewPlaying.store (false); }
-
-    bool isPreviewPlaying() const noexcept { return previewPlaying.load(); }
-    int getPreviewLength() const noexcept { return previewLength.load(); }
-    /** Moves on with every sound made the previewed one, so that a display notices a new sound
-        of the same length as the last. */
-    uint32_t getCapturedSoundCount() const noexcept { return capturedSoundCount.load(); }
-    int getPreviewReadPosition() const noexcept { return previewReadPosition.load(); }
-    double getPreviewSampleRate() const noexcept { return previewSampleRate.load(); }
+    // The preview player (CapturePreviewPlayer says what each does and from which threads).
+    void togglePreview() noexcept { capturePreview.toggle(); }
+    void stopPreview() noexcept { capturePreview.stop(); }
+    bool isPreviewPlaying() const noexcept { return capturePreview.isPlaying(); }
+    int getPreviewLength() const noexcept { return capturePreview.getLength(); }
+    uint32_t getCapturedSoundCount() const noexcept { return capturePreview.getSoundCount(); }
+    int getPreviewReadPosition() const noexcept { return capturePreview.getReadPosition(); }
+    double getPreviewSampleRate() const noexcept { return capturePreview.getSampleRate(); }
     /** The newest previewed sound, as the message thread sees it. */
     const juce::AudioBuffer<float>* getPreviewedBuffer() const noexcept { return &getPreviewSlot (getCurrentPreviewSlot()); }
-    /** A copy of the newest previewed sound that never changes, for a display: a host restoring
-        states on its own thread refills the slots, but never this copy while it is held. Any
-        thread but the audio thread; null before the first sound. */
-    std::shared_ptr<const juce::AudioBuffer<float>> getPreviewedSoundCopy() const;
-    /** Slot of the newest sound, and the sound a slot holds (message thread). */
-    int getCurrentPreviewSlot() const noexcept { return previewRotation.lastPublishedSlot(); }
-    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return previewSounds[(size_t) index].buffer; }
+    std::shared_ptr<const juce::AudioBuffer<float>> getPreviewedSoundCopy() const { return capturePreview.getSoundCopy(); }
+    int getCurrentPreviewSlot() const noexcept { return capturePreview.getCurrentSlot(); }
+    const juce::AudioBuffer<float>& getPreviewSlot (int index) const { return capturePreview.getSlot (index); }
 
     // Audio-thread records, exposed read-only for inspection between blocks.
     const VoiceSharedState& getSharedState() const noexcept { return sharedState; }
@@ -225,7 +211,6 @@ private:
     void applyGlobalTranspose (juce::MidiBuffer& midiMessages);
     void updateVoiceCount();
     const juce::MidiBuffer& runArpeggiator (const juce::MidiBuffer& midiMessages, int numSamples) noexcept;
-    void renderCapturePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void processEffectsRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
@@ -236,8 +221,6 @@ private:
     // engine and the preview player.
     juce::ValueTree makeCapturedSoundTree();
     void restoreCapturedSound (const juce::ValueTree& capturedSoundTree);
-    /** Makes a copy of the sound the previewed one; the preview player's single writer. */
-    void publishPreviewSound (const juce::AudioBuffer<float>& buffer, double sampleRate);
     /** Gives every parameter of a loaded state a usable "PARAM" value: non-finite values and
         missing parameters take the default. */
     void completeParameterValues (juce::ValueTree& loaded) const;
@@ -249,6 +232,7 @@ private:
     const SharedWavetables& wavetables;
     CaptureEngine captureEngine;
     GlobalModulation globalModulation;
+    UserModulation userModulation { globalModulation };
     VoiceSharedState sharedState;
     PolySynthesiser synth;
     juce::AudioProcessorValueTreeState parameters;
@@ -284,7 +268,6 @@ private:
     // Written by program changes and by restored states, which hosts may send from different
     // threads.
     std::atomic<int> currentProgram { 0 };
-    std::atomic<uint32_t> soundReplacedCount { 0 };
 
     CurrentPresetRecord currentPreset;
     std::shared_ptr<PresetCatalogue> presetCatalogue;
@@ -302,29 +285,7 @@ private:
     AudioInputCapture audioInputCapture;
     std::atomic<float> outputPeak { 0.0f };
 
-    // The preview player. publishCapturedAudio writes a slot the player is not reading and
-    // publishes it; the player takes the newest sound at the start of a block it plays and
-    // starts again only from the preview button. The
-    // interpolator belongs to the audio thread: the button asks for a restart and the next block
-    // resets it, so a quick stop and start never touches it while a block runs.
-    struct PreviewSound
-    {
-        juce::AudioBuffer<float> buffer;
-        double sampleRate = 0.0;
-    };
-    std::array<PreviewSound, SlotRotation::numSlots> previewSounds;
-    mutable std::mutex previewPublishLock;   // takes and drops on the message thread, restores on a host's
-    std::shared_ptr<const juce::AudioBuffer<float>> previewedSoundCopy;   // under previewPublishLock
-    SlotRotation previewRotation;
-    std::atomic<double> previewSampleRate { 0.0 };
-    std::atomic<int> previewLength { 0 };
-    std::atomic<int> previewReadPosition { 0 };
-    std::atomic<bool> previewPlaying { false };
-    std::atomic<bool> previewRestartPending { false };
-    std::atomic<uint32_t> capturedSoundCount { 0 };
-    juce::AudioBuffer<float> previewScratch;
-    juce::LagrangeInterpolator previewInterpolator;
-    double previewOutputRate = 44100.0;
+    CapturePreviewPlayer capturePreview;
 
     // Last: its worker reads and analyses sounds that end in the members above, so it must stop
     // before any of them goes.

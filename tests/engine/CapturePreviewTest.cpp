@@ -126,6 +126,29 @@ TEST_F (CapturePreview, HandOversNeverRewriteTheSoundThePlayerHolds)
     EXPECT_NEAR (buffer.getSample (0, 100), 0.2f, 1.0e-4f) << "the newest sound, from its start";
 }
 
+// A display holds a copy of the previewed sound while a host restores states on its own thread:
+// the copy must never be one of the player's slots, which every hand-over refills in turn.
+TEST_F (CapturePreview, AHeldCopyOfThePreviewedSoundNeverChanges)
+{
+    EXPECT_EQ (processor.getPreviewedSoundCopy(), nullptr) << "no sound yet";
+
+    processor.publishCapturedAudio (constant (0.25f, 400), processorRate);
+    const auto held = processor.getPreviewedSoundCopy();
+    ASSERT_NE (held, nullptr);
+
+    // More hand-overs than there are slots, so that every slot is written again.
+    for (int n = 1; n <= 4; ++n)
+        processor.publishCapturedAudio (constant (0.05f * (float) n, 400 + n), processorRate);
+
+    EXPECT_EQ (held->getNumSamples(), 400);
+    EXPECT_FLOAT_EQ (held->getSample (0, 399), 0.25f);
+
+    const auto newest = processor.getPreviewedSoundCopy();
+    ASSERT_NE (newest, nullptr);
+    EXPECT_EQ (newest->getNumSamples(), 404);
+    EXPECT_FLOAT_EQ (newest->getSample (0, 0), 0.2f);
+}
+
 TEST_F (CapturePreview, AHandOverKeepsEveryChannel)
 {
     juce::AudioBuffer<float> stereo (2, 64);
