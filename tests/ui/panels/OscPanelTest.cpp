@@ -139,7 +139,7 @@ TEST (OscPanel, EachOscillatorHasItsKnobsInOrderOnItsOwnParameters)
             EXPECT_EQ (knobs[i]->getParentComponent(), &panel) << i;
             EXPECT_TRUE (knobs[i]->isVisible()) << i;
         }
-        EXPECT_EQ (panel.fineKnob->getSuffix(), " c");
+        EXPECT_EQ (panel.fineKnob->getSuffix(), " ct");  // the fine tune's unit, cents
 
         // Equal slots from left to right.
         for (size_t i = 1; i < knobs.size(); ++i)
