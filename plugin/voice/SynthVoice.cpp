@@ -593,11 +593,11 @@ void SynthVoice::renderSamples (juce::AudioBuffer<float>& outputBuffer, int star
 
         renderOscillator (oscB, renderB, nullptr, bLeft.data(), bRight.data(), length);
         // B phase-modulates A with its mono output, before B's own level.
-        const bool modulated = renderA && fmDepth != 0.0f;
-        if (modulated)
+        const bool phaseModulated = renderA && fmDepth != 0.0f;
+        if (phaseModulated)
             for (int i = 0; i < length; ++i)
                 fm[(size_t) i] = (bLeft[(size_t) i] + bRight[(size_t) i]) * 0.5f * fmDepth;
-        renderOscillator (oscA, renderA, modulated ? fm.data() : nullptr, aLeft.data(), aRight.data(), length);
+        renderOscillator (oscA, renderA, phaseModulated ? fm.data() : nullptr, aLeft.data(), aRight.data(), length);
         renderOscillator (oscC, renderC, nullptr, cLeft.data(), cRight.data(), length);
         if (renderSub)
             unisonkernel::renderSingle (sub, subChunk.data(), length);
