@@ -75,8 +75,11 @@ struct VoiceSharedState
     SingleFilterParams filter2;
     int32_t filterRouting = 0;  // 0 series, 1 parallel
 
+    int32_t bendRange = 2;      // semitones a full pitch bend moves
+
     std::array<LFO*, numLfos> lfos {};
     std::array<ValueModulationSource*, numMacros> macros {};
+    std::array<ValueModulationSource*, numControllerSources> controllers {};
 
     EnvelopeSettings env2;
     EnvelopeSettings env3;

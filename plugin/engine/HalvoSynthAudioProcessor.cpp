@@ -72,6 +72,8 @@ HalvoSynthAudioProcessor::HalvoSynthAudioProcessor()
         sharedState.lfos[(size_t) i] = &globalModulation.getLfo (i);
     for (int i = 0; i < numMacros; ++i)
         sharedState.macros[(size_t) i] = &globalModulation.getMacro (i);
+    for (int k = 0; k < numControllerSources; ++k)
+        sharedState.controllers[(size_t) k] = &globalModulation.getController (k);
 
     synth.addSound (new SynthSound());
     createVoices();
@@ -343,6 +345,7 @@ void HalvoSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     mergeKeyboardMidi (midiMessages, numSamples);
     uiMidiQueue.drainInto (midiMessages, numSamples);
     applyGlobalTranspose (midiMessages);
+    takeControllers (midiMessages);
 
     updateVoiceCount();
     synth.setNoteStealingEnabled (true);
@@ -406,6 +409,17 @@ void HalvoSynthAudioProcessor::recordCaptureInput (const juce::AudioBuffer<float
 void HalvoSynthAudioProcessor::runGlobalModulation (int numSamples) noexcept
 {
     globalModulation.processBlock (modulationSettings, numSamples);
+}
+
+void HalvoSynthAudioProcessor::takeControllers (const juce::MidiBuffer& midiMessages) noexcept
+{
+    // Heard from the next block on: the global modulation has already run for this one.
+    for (const auto metadata : midiMessages)
+    {
+        const auto message = metadata.getMessage();
+        if (message.isController())
+            globalModulation.takeController (message.getControllerNumber(), message.getControllerValue());
+    }
 }
 
 void HalvoSynthAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& midiMessages, int numSamples)

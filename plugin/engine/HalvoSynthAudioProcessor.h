@@ -209,6 +209,7 @@ private:
     void runGlobalModulation (int numSamples) noexcept;
     void mergeKeyboardMidi (juce::MidiBuffer& midiMessages, int numSamples);
     void applyGlobalTranspose (juce::MidiBuffer& midiMessages);
+    void takeControllers (const juce::MidiBuffer& midiMessages) noexcept;
     void updateVoiceCount();
     const juce::MidiBuffer& runArpeggiator (const juce::MidiBuffer& midiMessages, int numSamples) noexcept;
     void processFixedEffects (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -405,6 +405,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     w.linear (ids::lfo[1].phase, "LFO 2 Phase", 0.0f, 1.0f, 0.001f, 0.0f);
     addMacros (w);
     addModulationEnvelopes (w);
+    // Parameters added later go here, after everything hosts already know.
+    w.integer (ids::bendRange, "Bend Range", 0, 48, 2);
 
     return layout;
 }

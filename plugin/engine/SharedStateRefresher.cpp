@@ -87,7 +87,8 @@ SharedStateRefresher::SharedStateRefresher (juce::AudioProcessorValueTreeState& 
       unisonDetune (bind (p, ids::unisonDetune)),
       unisonWidth (bind (p, ids::unisonWidth)),
       voicePortamento (bind (p, ids::voicePortamento)),
-      voiceLegato (bind (p, ids::voiceLegato))
+      voiceLegato (bind (p, ids::voiceLegato)),
+      bendRange (bind (p, ids::bendRange))
 {
     for (size_t i = 0; i < fixedDepths.size(); ++i)
         fixedDepths[i] = bind (p, ids::fixedDepths[i]);
@@ -235,6 +236,7 @@ void SharedStateRefresher::refresh (VoiceSharedState& state,
     raw::read (unisonWidth, state.unisonWidth);
     raw::read (voicePortamento, state.portamento);
     raw::readSwitch (voiceLegato, state.legato);
+    raw::readTruncated (bendRange, state.bendRange);
 }
 
 } // namespace halvo

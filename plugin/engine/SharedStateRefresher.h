@@ -77,7 +77,7 @@ private:
     std::array<LfoParameters, numLfos> lfos {};
     std::array<Raw, numMacros> macros {};
     std::array<EnvelopeParameters, numEnvelopes - 1> modEnvelopes {};
-    Raw unisonCount, unisonDetune, unisonWidth, voicePortamento, voiceLegato;
+    Raw unisonCount, unisonDetune, unisonWidth, voicePortamento, voiceLegato, bendRange;
 };
 
 } // namespace halvo

@@ -50,6 +50,13 @@ public:
     const LFO& getLfo (int index) const noexcept { return lfos[(size_t) index]; }
     ValueModulationSource& getMacro (int index) noexcept { return macros[(size_t) index]; }
 
+    /** Controller source k (in the order of modsource::controllers). */
+    ValueModulationSource& getController (int k) noexcept { return controllers[(size_t) k]; }
+
+    /** A controller message seen this block: when its number is one of the controller sources,
+        that source glides to value / 127 over the next blocks. Audio thread. */
+    void takeController (int controllerNumber, int value) noexcept;
+
     /** The user's routes as the audio thread applies them this block. */
     const RouteSnapshot& getRouteSnapshot() const noexcept { return audioSnapshot; }
 
@@ -88,6 +95,12 @@ private:
 
     std::array<LFO, numLfos> lfos;
     std::array<ValueModulationSource, numMacros> macros;
+    std::array<ValueModulationSource, numControllerSources> controllers;
+    std::array<float, numControllerSources> controllerTargets {};
+    double sampleRate = 44100.0;
+
+    /** The controllers glide to their last value, so a wheel's steps are never heard. */
+    void glideControllers (int numSamples) noexcept;
 
     mutable std::mutex routeLock;
     ModRouteList routeList;

@@ -30,6 +30,10 @@ namespace
         put (modsource::bend, "BEND", "BEND", true, ModulationScope::voice);
         put (modsource::captureAmplitude, "CAPAMP", "CAP AMP", false, ModulationScope::voice);
         put (modsource::note, "NOTE", "NOTE", false, ModulationScope::voice);
+        put (modsource::pressure, "PRESSURE", "PRESSURE", false, ModulationScope::voice);
+        for (int k = 0; k < numControllerSources; ++k)
+            put (modsource::controller (k), modsource::controllers[(size_t) k].key, modsource::controllers[(size_t) k].label,
+                 false, ModulationScope::global);
         return table;
     }
 

@@ -34,9 +34,24 @@ namespace modsource
     inline constexpr int firstSingle = firstMacro + numMacros;
 
     /** The single sources, in slot order after the families. */
-    enum class Single : int { velocity, bend, captureAmplitude, note, count };
+    enum class Single : int { velocity, bend, captureAmplitude, note, pressure, count };
 
-    inline constexpr int count = firstSingle + (int) Single::count;
+    /** The MIDI controllers that are sources, in slot order after the single sources: one value
+        for the whole instrument each, 0..1. */
+    struct ControllerSource
+    {
+        int controllerNumber;
+        const char* key;
+        const char* label;
+    };
+
+    inline constexpr auto controllers = std::to_array<ControllerSource> ({
+        { 1, "MODWHEEL", "MOD WHEEL" }, { 2, "BREATH", "BREATH" }, { 11, "EXPRESSION", "EXPRESSION" }, { 74, "SLIDE", "SLIDE" },
+    });
+    static_assert (controllers.size() == (size_t) numControllerSources);
+
+    inline constexpr int firstController = firstSingle + (int) Single::count;
+    inline constexpr int count = firstController + numControllerSources;
 
     /** LFO n, ENV n, MACRO n, counted from 1 as the editor shows them. */
     constexpr ModulationSourceId lfo (int n) noexcept { return ModulationSourceId (firstLfo + n - 1); }
@@ -48,6 +63,10 @@ namespace modsource
     inline constexpr ModulationSourceId bend = single (Single::bend);
     inline constexpr ModulationSourceId captureAmplitude = single (Single::captureAmplitude);
     inline constexpr ModulationSourceId note = single (Single::note);
+    inline constexpr ModulationSourceId pressure = single (Single::pressure);
+
+    /** Controller source k, in the order of `controllers`. */
+    constexpr ModulationSourceId controller (int k) noexcept { return ModulationSourceId (firstController + k); }
 } // namespace modsource
 
 /** The destination slots: a block per family member (oscillators, filters, envelopes, LFOs),

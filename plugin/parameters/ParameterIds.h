@@ -13,7 +13,8 @@ inline constexpr int numEnvelopes = 4;    // the amplitude envelope, then ENV 2 
 inline constexpr int numLfos = 10;
 inline constexpr int numMacros = 8;
 inline constexpr int numFixedDepths = 9;
-inline constexpr int numParameters = 177;
+inline constexpr int numControllerSources = 4;  // the MIDI controllers that are modulation sources
+inline constexpr int numParameters = 178;
 
 /** Every parameter ID, the one place they are spelled.
 
@@ -102,6 +103,7 @@ namespace ids
     inline constexpr const char* voiceLegato = "voiceLegato";
     inline constexpr const char* voicePortamento = "voicePortamento";
     inline constexpr const char* globalTranspose = "globalTranspose";
+    inline constexpr const char* bendRange = "bendRange";
 
     // The three wavetable oscillators. Only A has an FM amount (phase modulation from B).
     struct OscillatorIds

@@ -17,7 +17,6 @@ namespace halvo
 namespace
 {
     constexpr double levelRampSeconds = 0.02;
-    constexpr float bendRangeSemitones = 2.0f;
     constexpr float maxModulatedLevel = 1.5f;
     constexpr float minimumPortamento = 1.0e-4f;
 
@@ -48,6 +47,9 @@ void SynthVoice::wireSharedSources() noexcept
 
     for (int n = 1; n <= numMacros; ++n)
         matrix.setSource (modsource::macro (n), shared.macros[(size_t) n - 1]);
+
+    for (int k = 0; k < numControllerSources; ++k)
+        matrix.setSource (modsource::controller (k), shared.controllers[(size_t) k]);
 }
 
 void SynthVoice::wireModulationMatrix() noexcept
@@ -60,6 +62,7 @@ void SynthVoice::wireModulationMatrix() noexcept
     matrix.setSource (modsource::bend, &bendSource);
     matrix.setSource (modsource::captureAmplitude, &captureAmplitude);
     matrix.setSource (modsource::note, &noteSource);
+    matrix.setSource (modsource::pressure, &pressureSource);
 
     if (matrix.getNumRoutes() > 0)
         return;
@@ -140,6 +143,9 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     setBend (currentPitchWheelPosition);
 
     velocitySource.setValue (velocity);
+    pressureSource.setValue (0.0f);
+    pressureTarget = 0.0f;
+    notePressureHeard = false;
     noteSource.setValue ((float) midiNoteNumber / 127.0f);
     wireSharedSources();
 
@@ -243,9 +249,9 @@ void SynthVoice::stopNote (float, bool allowTailOff)
 
 void SynthVoice::setBend (int pitchWheelPosition) noexcept
 {
-    const float bend = (float) (pitchWheelPosition - 8192) / 8192.0f;
-    bendSemitones = bendRangeSemitones * bend;
-    bendSource.setValue (bend);
+    bendPosition = std::clamp ((float) (pitchWheelPosition - 8192) / 8192.0f, -1.0f, 1.0f);
+    bendSemitones = (float) shared.bendRange * bendPosition;
+    bendSource.setValue (bendPosition);
 }
 
 void SynthVoice::pitchWheelMoved (int newPitchWheelValue)
@@ -254,11 +260,36 @@ void SynthVoice::pitchWheelMoved (int newPitchWheelValue)
     updateOscillatorFrequencies();
 }
 
+// The controllers that modulate are read for the whole instrument (GlobalModulation).
 void SynthVoice::controllerMoved (int, int) {}
+
+void SynthVoice::aftertouchChanged (int newAftertouchValue)
+{
+    pressureTarget = std::clamp ((float) newAftertouchValue / 127.0f, 0.0f, 1.0f);
+    notePressureHeard = true;
+}
+
+void SynthVoice::channelPressureChanged (int newChannelPressureValue)
+{
+    // A note's own aftertouch, once it has some, outweighs the channel's.
+    if (! notePressureHeard)
+        pressureTarget = std::clamp ((float) newChannelPressureValue / 127.0f, 0.0f, 1.0f);
+}
+
+void SynthVoice::glidePressure (int numSamples) noexcept
+{
+    constexpr double glideSeconds = 0.02;
+    const double sampleRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+    const auto step = (float) (1.0 - std::exp (-(double) numSamples / (sampleRate * glideSeconds)));
+    const float value = pressureSource.getValue();
+    pressureSource.setValue (std::abs (pressureTarget - value) < 1.0e-4f ? pressureTarget : value + (pressureTarget - value) * step);
+}
 
 //==============================================================================
 void SynthVoice::updateOscillatorFrequencies() noexcept
 {
+    // The bend range may have changed since the wheel last moved.
+    bendSemitones = (float) shared.bendRange * bendPosition;
     const float basePitch = glideCurrentNote + bendSemitones;
 
     const auto oscillatorPitch = [basePitch] (const OscillatorParams& params, float offset)
@@ -326,6 +357,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     advanceGlide (numSamples);
     adoptCapture();
     advanceModulationEnvelopes (numSamples);
+    glidePressure (numSamples);
     pickUpRoutes();
     evaluateModulation();
     applyModulation();

@@ -44,6 +44,8 @@ public:
     void moveToNote (int midiNoteNumber) noexcept override;
     void pitchWheelMoved (int newPitchWheelValue) override;
     void controllerMoved (int controllerNumber, int newControllerValue) override;
+    void aftertouchChanged (int newAftertouchValue) override;
+    void channelPressureChanged (int newChannelPressureValue) override;
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
@@ -89,6 +91,7 @@ private:
     // The block part, in the order renderNextBlock runs it.
     void refreshOscillatorSettings() noexcept;
     void advanceGlide (int numSamples) noexcept;
+    void glidePressure (int numSamples) noexcept;
     void adoptCapture() noexcept;
     void advanceModulationEnvelopes (int numSamples) noexcept;
     void pickUpRoutes() noexcept;
@@ -144,6 +147,10 @@ private:
     ValueModulationSource velocitySource { false };
     ValueModulationSource bendSource { true };
     ValueModulationSource noteSource { false };
+    ValueModulationSource pressureSource { false };
+    float pressureTarget = 0.0f;
+    bool notePressureHeard = false;   // the note has had polyphonic aftertouch of its own
+    float bendPosition = 0.0f;        // -1..1
     EnvelopeModulationSource ampEnvelopeSource { &ampEnvelope };
     CaptureAmplitudeSource captureAmplitude;
 

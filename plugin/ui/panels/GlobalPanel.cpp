@@ -37,9 +37,12 @@ namespace
 GlobalPanel::GlobalPanel (juce::AudioProcessorValueTreeState& parameters, ModulationTargetRegistry modulationTargets)
     : EditorPanel (std::move (modulationTargets)),
       transposeKnob (makeLargeKnob (parameters, ids::globalTranspose, "TRANSPOSE", " st")),
-      masterKnob (makeLargeKnob (parameters, ids::masterGain, "MASTER", " dB"))
+      bendKnob (makeLargeKnob (parameters, ids::bendRange, "BEND", " st")),
+      masterKnob (makeLargeKnob (parameters, ids::masterGain, "MASTER", " dB")),
+      bendRange (parameters.getParameter (ids::bendRange))
 {
-    for (auto* knob : { transposeKnob.get(), masterKnob.get() })
+    shownBendRange = currentBendRange();
+    for (auto* knob : { transposeKnob.get(), bendKnob.get(), masterKnob.get() })
     {
         if (knob != nullptr)
             addAndMakeVisible (*knob);
@@ -63,14 +66,15 @@ GlobalPanel::Layout GlobalPanel::computeLayout (int width, int height)
     const int infoWidth = juce::roundToInt ((innerWidth - 8) * 0.42);
     l.performanceInfoArea = Rect (inner.getX() + 4, inner.getY(), infoWidth, inner.getHeight());
 
-    // The two knobs share what the information box leaves, each with a margin on its right.
+    // The three knobs share what the information box leaves, each with a margin on its right.
     const int shared = innerWidth - infoWidth - 24;
-    const int firstHalf = shared / 2;
+    const int third = shared / 3;
     const int knobsLeft = l.performanceInfoArea.getRight() + 24;
     const int knobTop = inner.getY() + 6;
     const int knobHeight = std::max (0, inner.getHeight() - 12);
-    l.transposeKnob = Rect (knobsLeft, knobTop, std::max (0, firstHalf - 32), knobHeight);
-    l.masterKnob = Rect (knobsLeft + firstHalf, knobTop, std::max (0, shared - firstHalf - 32), knobHeight);
+    l.transposeKnob = Rect (knobsLeft, knobTop, std::max (0, third - 24), knobHeight);
+    l.bendKnob = Rect (knobsLeft + third, knobTop, std::max (0, third - 24), knobHeight);
+    l.masterKnob = Rect (knobsLeft + 2 * third, knobTop, std::max (0, shared - 2 * third - 24), knobHeight);
     return l;
 }
 
@@ -79,8 +83,24 @@ void GlobalPanel::resized()
     layout = computeLayout (getWidth(), getHeight());
     if (transposeKnob != nullptr)
         transposeKnob->setBounds (layout.transposeKnob);
+    if (bendKnob != nullptr)
+        bendKnob->setBounds (layout.bendKnob);
     if (masterKnob != nullptr)
         masterKnob->setBounds (layout.masterKnob);
+}
+
+int GlobalPanel::currentBendRange() const
+{
+    return bendRange != nullptr ? juce::roundToInt (bendRange->convertFrom0to1 (bendRange->getValue())) : 2;
+}
+
+void GlobalPanel::refresh()
+{
+    if (const int range = currentBendRange(); range != shownBendRange)
+    {
+        shownBendRange = range;
+        repaint (layout.performanceInfoArea);
+    }
 }
 
 void GlobalPanel::paint (juce::Graphics& g)
@@ -103,11 +123,12 @@ void GlobalPanel::paint (juce::Graphics& g)
           brand::accentGold, brand::font (11.0f, true));
 
     const Rect bendLine (x + 22, y + 18 + titleHeight, std::max (20, w - 24) - 20, bendHeight);
-    text (g, "PITCH BEND  +/-2 st", bendLine, brand::textWhite, brand::font (13.0f, true));
+    text (g, "PITCH BEND  +/-" + juce::String (shownBendRange) + " st", bendLine, brand::textWhite, brand::font (13.0f, true));
     // The sentence wraps onto a second line in a narrow window rather than losing its end.
     g.setColour (brand::textGrey);
     g.setFont (brand::font (11.0f));
-    g.drawFittedText ("The bend wheel uses the synth voice range. Transpose and master are editable here.",
+    g.drawFittedText ("A full turn of the bend wheel moves a note this far (the BEND knob). Transpose and master are "
+                      "editable here too.",
                       bendLine.withY (bendLine.getBottom()).withHeight (std::min (rest - bendHeight, 34)),
                       juce::Justification::topLeft, 2, 1.0f);
 }

@@ -26,7 +26,7 @@ public:
     /** The panel's regions for its size, in its own coordinates. */
     struct Layout
     {
-        juce::Rectangle<int> voicingArea, performanceInfoArea, transposeKnob, masterKnob;
+        juce::Rectangle<int> voicingArea, performanceInfoArea, transposeKnob, bendKnob, masterKnob;
     };
 
     static Layout computeLayout (int width, int height);
@@ -34,9 +34,15 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The bend readout follows the bend range. */
+    void refresh() override;
 
 private:
-    std::unique_ptr<HalvoKnob> transposeKnob, masterKnob;
+    std::unique_ptr<HalvoKnob> transposeKnob, bendKnob, masterKnob;
+    juce::RangedAudioParameter* bendRange = nullptr;
+    int shownBendRange = -1;
+
+    int currentBendRange() const;
     Layout layout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalPanel)
