@@ -28,6 +28,25 @@ namespace
         connection for a moment, so this tries again for up to three seconds. */
     class XServerConnection final : public ::testing::Environment
     {
+        /** Moves the server's own pointer to the screen's last pixel, away from where the tests
+            open their windows (the top left corner). Tests drive their windows with events of
+            their own, but the server also tells a window when its pointer crosses into or out of
+            it, with no button held; the suites share one server, and a window of another suite
+            opening or closing under a pointer left in the middle of the screen would otherwise
+            tell a window in the middle of a drag that the button was let go. */
+        static void parkThePointer()
+        {
+            auto* own = XOpenDisplay (nullptr);
+            if (own == nullptr)
+                return;
+
+            auto* screen = DefaultScreenOfDisplay (own);
+            XWarpPointer (own, None, RootWindowOfScreen (screen), 0, 0, 0, 0, WidthOfScreen (screen) - 1,
+                          HeightOfScreen (screen) - 1);
+            XSync (own, False);
+            XCloseDisplay (own);
+        }
+
     public:
         void SetUp() override
         {
@@ -38,7 +57,10 @@ namespace
             for (int attempt = 0; attempt < 30; ++attempt)
             {
                 if (juce::XWindowSystem::getInstance()->isX11Available())
+                {
+                    parkThePointer();
                     return;
+                }
 
                 juce::XWindowSystem::deleteInstance();
                 std::this_thread::sleep_for (std::chrono::milliseconds (100));
