@@ -276,7 +276,8 @@ TEST_F (ModulationEditing, TheKnobMenuListsTheSourcesAndTheRoutesToRemove)
     EXPECT_EQ (lines[0], "[Filter 1 Cutoff]");
     EXPECT_EQ (lines[1], "> Assign modulation");
     EXPECT_EQ (lines[2], "2000 LFO 1");
-    EXPECT_EQ (lines[2 + numModulationSources - 1], "2025 NOTE");
+    const int last = numModulationSources - 1;
+    EXPECT_EQ (lines[2 + (size_t) last], juce::String (2000 + last) + " " + sourceInfo (ModulationSourceId (last)).label);
     EXPECT_EQ (lines[2 + numModulationSources], "---");
     EXPECT_EQ (lines[3 + numModulationSources], "1 Remove  LFO 1   (depth 0.50)");
     EXPECT_EQ (lines.size(), 4 + numModulationSources);
