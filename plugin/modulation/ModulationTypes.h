@@ -48,7 +48,7 @@ namespace modsource
     inline constexpr auto controllers = std::to_array<ControllerSource> ({
         { 1, "MODWHEEL", "MOD WHEEL" }, { 2, "BREATH", "BREATH" }, { 11, "EXPRESSION", "EXPRESSION" }, { 74, "SLIDE", "SLIDE" },
     });
-    static_assert (controllers.size() == (size_t) numControllerSources);
+    static_assert ((int) controllers.size() == numControllerSources);
 
     inline constexpr int firstController = firstSingle + (int) Single::count;
     inline constexpr int count = firstController + numControllerSources;

@@ -50,7 +50,8 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
                                         { "VEL", "filter2Drive" }, { "LFO3", "lfo1Rate" }, { "NOTE", "oscCWtPos" },
                                         { "ENV3", "oscAWarpAmt" }, { "LFO4", "unisonDetune" }, { "ENV2", "envAttack" },
                                         { "VEL", "filter1Mix" }, { "LFO5", "rackRevSize" }, { "MAC2", "fxDelayTime" },
-                                        { "LFO6", "masterGain" }, { "LFO7", "rackChorDepth" } })
+                                        { "LFO6", "masterGain" }, { "LFO7", "rackChorDepth" },
+                                        { "MODWHEEL", "filter2Cutoff" }, { "PRESSURE", "oscCLevel" }, { "SLIDE", "rackRevMix" } })
         ASSERT_TRUE (processor.createRouteFromDrop (source, knob)) << source << " on " << knob;
     processor.setLfoPoints (1, { { 0.0f, -1.0f }, { 0.5f, 1.0f }, { 1.0f, -1.0f } });
     processor.setLfoCustomActive (1, true);
@@ -84,7 +85,10 @@ TEST (ProcessBlockAllocation, NoAllocationOnceItIsPrepared)
         {
             midi.clear();
             midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block, 0.7f), 3);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 100);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64 + block), 100);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 8 * block), 101);
+            midi.addEvent (juce::MidiMessage::aftertouchChange (1, 48 + block, 90), 102);
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, 10 * block), 103);
             midi.addEvent (juce::MidiMessage::noteOff (1, 47 + block), 200);
             processor.getKeyboardState().noteOn (1, 72 + block, 0.5f);
             processor.queueEditorMidi (juce::MidiMessage::pitchWheel (1, 9000 + block), 0);
