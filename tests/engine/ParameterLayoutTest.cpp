@@ -253,6 +253,9 @@ std::vector<Expected> expectedLayout()
         p.push_back (logTime (id + "Release", name + " Release", 0.3f));
     }
 
+    // Added later, after everything hosts already knew.
+    p.push_back (integer ("bendRange", "Bend Range", 0, 48, 2));
+
     return p;
 }
 
