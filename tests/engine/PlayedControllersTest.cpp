@@ -63,7 +63,7 @@ namespace
         {
             HalvoSynthAudioProcessor processor;
             test::setParameter (processor, ids::filter[0].cutoff, 300.0f);
-            ASSERT_TRUE (processor.createRouteFromDrop (source.key, ids::filter[0].cutoff)) << source.key;
+            EXPECT_TRUE (processor.createRouteFromDrop (source.key, ids::filter[0].cutoff)) << source.key;
             processor.setRouteDepth (0, 1.0f);
             prepare (processor);
             double result = 0.0;
