@@ -131,8 +131,12 @@ namespace
                 if (b == 0)
                     pressure (midi);
             });
-            return std::pair { test::amplitudeAt (out.data(), (int) out.size(), 220.0, sampleRate),
-                               test::amplitudeAt (out.data(), (int) out.size(), 329.63, sampleRate) };
+            // A Hann window keeps each note's partial from leaking into the other's.
+            auto windowed = out;
+            for (size_t i = 0; i < windowed.size(); ++i)
+                windowed[i] *= (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) i / (double) windowed.size()));
+            return std::pair { test::amplitudeAt (windowed.data(), (int) windowed.size(), 220.0, sampleRate),
+                               test::amplitudeAt (windowed.data(), (int) windowed.size(), 329.63, sampleRate) };
         };
 
         render (processor, 1, 1, [] (int, juce::MidiBuffer& midi)
