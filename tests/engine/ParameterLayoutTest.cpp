@@ -296,8 +296,8 @@ protected:
 TEST_F (ParameterLayout, HostOrderIsTheLayoutTableWithUniqueIds)
 {
     const auto& params = hostList();
-    ASSERT_EQ (params.size(), 177);
-    ASSERT_EQ (expected.size(), 177u);
+    ASSERT_EQ (params.size(), 178);
+    ASSERT_EQ (expected.size(), 178u);
 
     std::set<std::string> seen;
     for (int i = 0; i < params.size(); ++i)

@@ -57,7 +57,7 @@ namespace
 TEST_F (ModMatrixPanelTest, ThePaletteHoldsEverySourceButTheCaptureAmplitudeInOrder)
 {
     const auto& chips = panel.getChips();
-    ASSERT_EQ (chips.size(), 25u);
+    ASSERT_EQ (chips.size(), 30u);
 
     juce::StringArray keys, captions;
     for (const auto& chip : chips)
@@ -67,11 +67,13 @@ TEST_F (ModMatrixPanelTest, ThePaletteHoldsEverySourceButTheCaptureAmplitudeInOr
     }
 
     EXPECT_EQ (keys.joinIntoString (" "), "LFO1 LFO2 LFO3 LFO4 LFO5 LFO6 LFO7 LFO8 LFO9 LFO10 ENV1 ENV2 ENV3 ENV4 "
-                                          "MAC1 MAC2 MAC3 MAC4 MAC5 MAC6 MAC7 MAC8 VEL BEND NOTE");
+                                          "MAC1 MAC2 MAC3 MAC4 MAC5 MAC6 MAC7 MAC8 VEL BEND NOTE PRESSURE "
+                                          "MODWHEEL BREATH EXPRESSION SLIDE");
     EXPECT_EQ (captions[0], "LFO 1");
     EXPECT_EQ (captions[9], "LFO 10");
     EXPECT_EQ (captions[14], "MACRO 1");
     EXPECT_EQ (captions[22], "VELO");
+    EXPECT_EQ (captions[26], "MOD WHEEL");
     EXPECT_FALSE (keys.contains ("CAPAMP"));
 
     // Every chip is as wide as the widest caption needs, so that none is cut.

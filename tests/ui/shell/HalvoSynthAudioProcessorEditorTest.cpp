@@ -164,10 +164,10 @@ TEST_F (EditorFixture, TabsSwitchTheBodyAndExactlyOneIsOn)
     }
 
     editor->getTabButton (4).onClick();
-    // The voicing panel lies below the global panel's title, the two knobs below it.
+    // The voicing panel lies below the global panel's title, the three knobs below it.
     EXPECT_EQ (editor->getVoicingArpPanel().getBounds(), Rect (24, 104, 1232, 325));
-    EXPECT_EQ (editor->getLocalArea (transpose, transpose->getLocalBounds()), Rect (565, 447, 317, 221));
-    EXPECT_EQ (editor->getLocalArea (globalMaster, globalMaster->getLocalBounds()), Rect (914, 447, 318, 221));
+    EXPECT_EQ (editor->getLocalArea (transpose, transpose->getLocalBounds()), Rect (565, 447, 209, 221));
+    EXPECT_EQ (editor->getLocalArea (globalMaster, globalMaster->getLocalBounds()), Rect (1031, 447, 209, 221));
 
     // A resize keeps the tab.
     editor->setSize (1000, 650);

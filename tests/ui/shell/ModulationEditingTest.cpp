@@ -313,7 +313,7 @@ TEST_F (ModulationEditing, TheKnobMenusChoicesChangeTheRoutes)
     const auto menu = wiring().buildModMenu (cutoff);
 
     // Dismissed, unknown above the sources, or a remove entry the menu never had: nothing.
-    for (const int result : { 0, 2026, 5000, 3, -1 })
+    for (const int result : { 0, 2000 + numModulationSources, 5000, 3, -1 })
     {
         wiring().handleModMenuResult (cutoff, result, menu.routePositions);
         EXPECT_EQ (routes().size(), 3u) << result;
@@ -536,7 +536,7 @@ TEST_F (ModulationEditing, APerNoteChipOnTheReverbsMixMakesNoRouteAndTheKnobSays
     EXPECT_FALSE (notice.isVisible());
 }
 
-TEST_F (ModulationEditing, TheMenuOfAKnobThatActsOnTheWholeSoundOffersOnlyLfosAndMacros)
+TEST_F (ModulationEditing, TheMenuOfAKnobThatActsOnTheWholeSoundOffersOnlyTheWholeInstrumentsSources)
 {
     juce::StringArray offered;
     const auto menu = wiring().buildModMenu (ids::rackRevMix);
@@ -549,7 +549,7 @@ TEST_F (ModulationEditing, TheMenuOfAKnobThatActsOnTheWholeSoundOffersOnlyLfosAn
         if (source.scope == ModulationScope::global)
             expected.add (source.key);
     EXPECT_EQ (offered, expected);
-    EXPECT_EQ (offered.size(), numLfos + numMacros);
+    EXPECT_EQ (offered.size(), numLfos + numMacros + numControllerSources);
 
     // A refused choice arriving anyway (from an older menu) makes no route either.
     wiring().handleModMenuResult (ids::rackRevMix, ModulationWiring::assignItemBase + (int) modsource::velocity, menu.routePositions);
