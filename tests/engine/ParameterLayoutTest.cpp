@@ -311,13 +311,13 @@ TEST_F (ParameterLayout, HostOrderIsTheLayoutTableWithUniqueIds)
     const std::vector<std::pair<int, std::string>> landmarks {
         { 1, "masterGain" }, { 123, "modDepthLfo2Cutoff" }, { 124, "lfo3Rate" }, { 155, "lfo10Sync" },
         { 156, "lfo1Phase" }, { 157, "lfo2Phase" }, { 158, "macro1" }, { 165, "macro8" },
-        { 166, "env2Attack" }, { 177, "env4Release" }
+        { 166, "env2Attack" }, { 177, "env4Release" }, { 178, "bendRange" }
     };
     for (const auto& [position, id] : landmarks)
         EXPECT_EQ (idOf (params[position - 1]), id) << "at position " << position;
 
     EXPECT_EQ (params.getFirst()->getName (100), juce::String ("Master Gain"));
-    EXPECT_EQ (params.getLast()->getName (100), juce::String ("ENV 4 Release"));
+    EXPECT_EQ (params.getLast()->getName (100), juce::String ("Bend Range"));
 }
 
 TEST_F (ParameterLayout, EveryParameterHasItsNameKindRangeStepAndDefault)
