@@ -38,18 +38,6 @@ namespace
         return left;
     }
 
-    /** The energy of the first difference against the signal's: higher for a brighter sound. */
-    double brightness (const std::vector<float>& signal)
-    {
-        double energy = 0.0, edges = 0.0;
-        for (size_t i = 1; i < signal.size(); ++i)
-        {
-            energy += (double) signal[i] * signal[i];
-            edges += ((double) signal[i] - signal[i - 1]) * ((double) signal[i] - signal[i - 1]);
-        }
-        return edges / std::max (energy, 1.0e-12);
-    }
-
     class ControllerSources : public ::testing::TestWithParam<modsource::ControllerSource>
     {
     };
@@ -66,8 +54,7 @@ namespace
             EXPECT_TRUE (processor.createRouteFromDrop (source.key, ids::filter[0].cutoff)) << source.key;
             processor.setRouteDepth (0, 1.0f);
             prepare (processor);
-            double result = 0.0;
-            result = brightness (render (processor, 60, 20, [&] (int b, juce::MidiBuffer& midi)
+            return test::brightness (render (processor, 60, 20, [&] (int b, juce::MidiBuffer& midi)
             {
                 if (b == 0)
                 {
@@ -75,7 +62,6 @@ namespace
                     midi.addEvent (juce::MidiMessage::noteOn (1, 45, 0.8f), 1);
                 }
             }));
-            return result;
         };
 
         const double closed = brightnessAt (source.controllerNumber, 0);

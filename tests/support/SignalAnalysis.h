@@ -87,6 +87,19 @@ inline std::vector<double> brightnessOverTime (const std::vector<float>& signal)
     return result;
 }
 
+/** The brightness of a whole signal: the energy of its first difference against its own, higher
+    for a brighter sound. */
+inline double brightness (const std::vector<float>& signal)
+{
+    double energy = 0.0, edges = 0.0;
+    for (size_t i = 1; i < signal.size(); ++i)
+    {
+        energy += (double) signal[i] * signal[i];
+        edges += ((double) signal[i] - signal[i - 1]) * ((double) signal[i] - signal[i - 1]);
+    }
+    return edges / std::max (energy, 1.0e-12);
+}
+
 /** The largest brightness of a signal over its smallest (see brightnessOverTime). */
 inline double brightnessSpread (const std::vector<float>& signal)
 {
