@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The LV2 bundle as LV2's own tools read it: lv2ls finds the plug-in, lv2info lists its ports,
-# and sord_validate checks every Turtle file of this bundle against the LV2 specification's
-# own schemas. Other plug-ins installed on the machine (Debian's LV2 synths in /usr/lib/lv2)
+# and sord_validate checks every Turtle file of this bundle against the schemas LV2
+# itself publishes. Other plug-ins installed on the machine (Debian's LV2 synths in /usr/lib/lv2)
 # are never read: their faults are not ours.
 #   tests/host/Lv2ToolsTest.sh <folder holding the .lv2 bundle> <plug-in URI>
 set -euo pipefail
@@ -11,20 +11,20 @@ lv2_folder=$1 uri=$2
 bundle="$lv2_folder/HALVO SYNTHESIZER.lv2"
 need_tools lv2ls lv2info sord_validate dpkg-query
 
-# The specification's bundles and schemas, exactly the files lv2-dev installs.
-spec_files=$(dpkg-query -L lv2-dev 2> /dev/null) || skip "the LV2 schemas are not installed (lv2-dev)"
+# LV2's own bundles and schemas, exactly the files lv2-dev installs.
+lv2_dev_files=$(dpkg-query -L lv2-dev 2> /dev/null) || skip "the LV2 schemas are not installed (lv2-dev)"
 schema_files=()
-while IFS= read -r file; do schema_files+=("$file"); done < <(grep '\.ttl$' <<< "$spec_files")
+while IFS= read -r file; do schema_files+=("$file"); done < <(grep '\.ttl$' <<< "$lv2_dev_files")
 (( ${#schema_files[@]} > 0 )) || skip "lv2-dev holds no schemas here"
-specifications=$session_dir/specifications
-mkdir -p "$specifications"
-while IFS= read -r spec_bundle; do
-    if [[ -d $spec_bundle ]]; then ln -s "$spec_bundle" "$specifications/"; fi
-done < <(grep '\.lv2$' <<< "$spec_files")
+lv2_schemas=$session_dir/lv2_schemas
+mkdir -p "$lv2_schemas"
+while IFS= read -r schema_bundle; do
+    if [[ -d $schema_bundle ]]; then ln -s "$schema_bundle" "$lv2_schemas/"; fi
+done < <(grep '\.lv2$' <<< "$lv2_dev_files")
 
-# The bundle just built, never a copy installed for the user; the specification's bundles tell
-# lilv the plug-in classes.
-export LV2_PATH=$lv2_folder:$specifications
+# The bundle just built, never a copy installed for the user; LV2's own bundles tell lilv
+# the plug-in classes.
+export LV2_PATH=$lv2_folder:$lv2_schemas
 lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 
 info=$(lv2info "$uri")
