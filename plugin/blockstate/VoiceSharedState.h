@@ -13,6 +13,7 @@ class WavetableBank;
 class WavetableLibrary;
 class CaptureEngine;
 class LFO;
+class ModulationSource;
 class ValueModulationSource;
 struct RouteSnapshot;
 
@@ -79,7 +80,7 @@ struct VoiceSharedState
 
     std::array<LFO*, numLfos> lfos {};
     std::array<ValueModulationSource*, numMacros> macros {};
-    std::array<ValueModulationSource*, numControllerSources> controllers {};
+    std::array<const ModulationSource*, numControllerSources> controllers {};
 
     EnvelopeSettings env2;
     EnvelopeSettings env3;

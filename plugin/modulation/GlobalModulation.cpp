@@ -29,28 +29,15 @@ void GlobalModulation::prepare (double newSampleRate) noexcept
     for (auto& lfo : lfos)
         lfo.prepare (newSampleRate);
 
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    for (auto& controller : controllers)
+        controller.prepare (newSampleRate);
 }
 
 void GlobalModulation::takeController (int controllerNumber, int value) noexcept
 {
     for (size_t k = 0; k < modsource::controllers.size(); ++k)
         if (modsource::controllers[k].controllerNumber == controllerNumber)
-            controllerTargets[k] = std::clamp ((float) value / 127.0f, 0.0f, 1.0f);
-}
-
-void GlobalModulation::glideControllers (int numSamples) noexcept
-{
-    constexpr double glideSeconds = 0.02;
-    const auto step = (float) (1.0 - std::exp (-(double) numSamples / (sampleRate * glideSeconds)));
-
-    for (size_t k = 0; k < controllers.size(); ++k)
-    {
-        auto& source = controllers[k];
-        const float target = controllerTargets[k];
-        source.setValue (std::abs (target - source.getValue()) < 1.0e-4f ? target
-                                                                         : source.getValue() + (target - source.getValue()) * step);
-    }
+            controllers[k].glideToMidiValue (value);
 }
 
 std::vector<UserModRoute> GlobalModulation::getRoutes() const
@@ -95,7 +82,8 @@ void GlobalModulation::processBlock (const ModulationBlockSettings& settings, in
 {
     for (size_t i = 0; i < macros.size(); ++i)
         macros[i].setValue (settings.macros[i]);
-    glideControllers (numSamples);
+    for (auto& controller : controllers)
+        controller.processBlock (numSamples);
 
     for (size_t i = 0; i < lfos.size(); ++i)
         lfos[i].setShape (settings.lfos[i].shape);

@@ -51,7 +51,7 @@ public:
     ValueModulationSource& getMacro (int index) noexcept { return macros[(size_t) index]; }
 
     /** Controller source k (in the order of modsource::controllers). */
-    ValueModulationSource& getController (int k) noexcept { return controllers[(size_t) k]; }
+    const GlidingValueSource& getController (int k) const noexcept { return controllers[(size_t) k]; }
 
     /** A controller message seen this block: when its number is one of the controller sources,
         that source glides to value / 127 over the next blocks. Audio thread. */
@@ -95,12 +95,7 @@ private:
 
     std::array<LFO, numLfos> lfos;
     std::array<ValueModulationSource, numMacros> macros;
-    std::array<ValueModulationSource, numControllerSources> controllers;
-    std::array<float, numControllerSources> controllerTargets {};
-    double sampleRate = 44100.0;
-
-    /** The controllers glide to their last value, so a wheel's steps are never heard. */
-    void glideControllers (int numSamples) noexcept;
+    std::array<GlidingValueSource, numControllerSources> controllers;
 
     mutable std::mutex routeLock;
     ModRouteList routeList;

@@ -2,6 +2,8 @@
 
 #include "parameters/ParameterIds.h"
 
+#include <map>
+
 namespace halvo
 {
 
@@ -114,14 +116,11 @@ namespace
         return table;
     }
 
-    template <typename Table>
-    const typename Table::value_type* findByKey (const Table& table, const juce::String& key)
+    template <typename Entry>
+    const Entry* find (const std::map<juce::String, const Entry*>& index, const juce::String& key)
     {
-        for (const auto& entry : table)
-            if (key == entry.key)
-                return &entry;
-
-        return nullptr;
+        const auto found = index.find (key);
+        return found != index.end() ? found->second : nullptr;
     }
 } // namespace
 
@@ -140,27 +139,37 @@ const std::array<ModDestInfo, numModulationDestinations>& modDestTable()
 const ModSourceInfo& sourceInfo (ModulationSourceId id) { return modSourceTable()[(size_t) id]; }
 const ModDestInfo& destInfo (ModulationDestination id) { return modDestTable()[(size_t) id]; }
 
-const ModSourceInfo* findSourceByName (const juce::String& key)
+namespace
 {
-    return key.isEmpty() ? nullptr : findByKey (modSourceTable(), key);
-}
+    /** The tables by key and by knob, made once: the editor asks for every knob at every tick. */
+    struct Indexes
+    {
+        std::map<juce::String, const ModSourceInfo*> sourcesByKey;
+        std::map<juce::String, const ModDestInfo*> destinationsByKey, destinationsByKnob;
+    };
 
-const ModDestInfo* findDestByName (const juce::String& key)
-{
-    return key.isEmpty() ? nullptr : findByKey (modDestTable(), key);
-}
+    const Indexes& indexes()
+    {
+        static const auto made = []
+        {
+            Indexes index;
+            for (const auto& source : modSourceTable())
+                index.sourcesByKey[source.key] = &source;
+            for (const auto& destination : modDestTable())
+            {
+                index.destinationsByKey[destination.key] = &destination;
+                if (destination.parameterId.isNotEmpty())
+                    index.destinationsByKnob[destination.parameterId] = &destination;
+            }
+            return index;
+        }();
+        return made;
+    }
+} // namespace
 
-const ModDestInfo* findDestByApvtsId (const juce::String& parameterId)
-{
-    if (parameterId.isEmpty())
-        return nullptr;
-
-    for (const auto& entry : modDestTable())
-        if (parameterId == entry.parameterId)
-            return &entry;
-
-    return nullptr;
-}
+const ModSourceInfo* findSourceByName (const juce::String& key) { return find (indexes().sourcesByKey, key); }
+const ModDestInfo* findDestByName (const juce::String& key) { return find (indexes().destinationsByKey, key); }
+const ModDestInfo* findDestByApvtsId (const juce::String& parameterId) { return find (indexes().destinationsByKnob, parameterId); }
 
 bool canModulate (const ModSourceInfo& source, const ModDestInfo& destination) noexcept
 {

@@ -11,6 +11,18 @@ void ValueModulationSource::setValue (float newValue) noexcept
     value = std::clamp (newValue, bipolar ? -1.0f : 0.0f, 1.0f);
 }
 
+void GlidingValueSource::glideToMidiValue (int midiValue) noexcept
+{
+    target = std::clamp ((float) midiValue / 127.0f, 0.0f, 1.0f);
+}
+
+void GlidingValueSource::processBlock (int numSamples)
+{
+    constexpr double glideSeconds = 0.02;
+    const auto step = (float) (1.0 - std::exp (-(double) numSamples / (sampleRate * glideSeconds)));
+    value = std::abs (target - value) < 1.0e-4f ? target : value + (target - value) * step;
+}
+
 namespace
 {
     /** One-pole coefficient for a time constant; a time of 0 or below follows at once. */

@@ -38,6 +38,26 @@ public:
     bool bipolar = false;
 };
 
+/** A 0..1 value played by hand (a controller, a key's pressure), given as a MIDI value 0..127:
+    it glides to each new value over about 20 ms, a block at a time, so that the steps of a
+    seven-bit controller are never heard as steps. */
+class GlidingValueSource final : public ModulationSource
+{
+public:
+    void prepare (double newSampleRate) override { sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0; }
+    void reset() override { value = target = 0.0f; }
+    /** Moves a block's worth of the way to the last value given. */
+    void processBlock (int numSamples) override;
+    float getValue() const override { return value; }
+    bool isBipolar() const override { return false; }
+
+    void glideToMidiValue (int midiValue) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    float value = 0.0f, target = 0.0f;
+};
+
 /** Reads one of the voice's envelopes. */
 class EnvelopeModulationSource final : public ModulationSource
 {

@@ -126,6 +126,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
         envelope.setSampleRate (newRate);
 
     captureAmplitude.prepare (newRate);
+    pressureSource.prepare (newRate);
     ampEnvelopeSource.prepare (newRate);
     for (auto& source : modEnvelopeSources)
         source.prepare (newRate);
@@ -143,8 +144,7 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     setBend (currentPitchWheelPosition);
 
     velocitySource.setValue (velocity);
-    pressureSource.setValue (0.0f);
-    pressureTarget = 0.0f;
+    pressureSource.reset();
     notePressureHeard = false;
     noteSource.setValue ((float) midiNoteNumber / 127.0f);
     wireSharedSources();
@@ -185,7 +185,7 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
 
 void SynthVoice::takeUnmodulatedSettings() noexcept
 {
-    const std::array<const OscillatorParams*, numOscillators> oscillators { &shared.oscA, &shared.oscB, &shared.oscC };
+    const auto oscillators = oscillatorParams();
     for (size_t i = 0; i < oscillators.size(); ++i)
         modulated.warpAmount[i] = oscillators[i]->warpAmount;
 
@@ -194,8 +194,18 @@ void SynthVoice::takeUnmodulatedSettings() noexcept
     modulated.unisonDetune = shared.unisonDetune;
     modulated.unisonWidth = shared.unisonWidth;
     modulated.portamento = shared.portamento;
-    modulated.envelopes = { EnvelopeSettings { shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease },
-                            shared.env2, shared.env3, shared.env4 };
+    modulated.envelopes = envelopeSettings();
+}
+
+std::array<const OscillatorParams*, numOscillators> SynthVoice::oscillatorParams() const noexcept
+{
+    return { &shared.oscA, &shared.oscB, &shared.oscC };
+}
+
+std::array<EnvelopeSettings, numEnvelopes> SynthVoice::envelopeSettings() const noexcept
+{
+    return { EnvelopeSettings { shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease },
+             shared.env2, shared.env3, shared.env4 };
 }
 
 void SynthVoice::moveToNote (int midiNoteNumber) noexcept
@@ -265,7 +275,7 @@ void SynthVoice::controllerMoved (int, int) {}
 
 void SynthVoice::aftertouchChanged (int newAftertouchValue)
 {
-    pressureTarget = std::clamp ((float) newAftertouchValue / 127.0f, 0.0f, 1.0f);
+    pressureSource.glideToMidiValue (newAftertouchValue);
     notePressureHeard = true;
 }
 
@@ -273,17 +283,9 @@ void SynthVoice::channelPressureChanged (int newChannelPressureValue)
 {
     // A note's own aftertouch, once it has some, outweighs the channel's.
     if (! notePressureHeard)
-        pressureTarget = std::clamp ((float) newChannelPressureValue / 127.0f, 0.0f, 1.0f);
+        pressureSource.glideToMidiValue (newChannelPressureValue);
 }
 
-void SynthVoice::glidePressure (int numSamples) noexcept
-{
-    constexpr double glideSeconds = 0.02;
-    const double sampleRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
-    const auto step = (float) (1.0 - std::exp (-(double) numSamples / (sampleRate * glideSeconds)));
-    const float value = pressureSource.getValue();
-    pressureSource.setValue (std::abs (pressureTarget - value) < 1.0e-4f ? pressureTarget : value + (pressureTarget - value) * step);
-}
 
 //==============================================================================
 void SynthVoice::updateOscillatorFrequencies() noexcept
@@ -357,7 +359,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     advanceGlide (numSamples);
     adoptCapture();
     advanceModulationEnvelopes (numSamples);
-    glidePressure (numSamples);
+    pressureSource.processBlock (numSamples);
     pickUpRoutes();
     evaluateModulation();
     applyModulation();
@@ -455,7 +457,7 @@ void SynthVoice::applyModulation() noexcept
         settings.keyTrack = travelled (filter (i, FilterField::keyTrack), base.keyTrack);
     }
 
-    const std::array<const OscillatorParams*, numOscillators> oscillators { &shared.oscA, &shared.oscB, &shared.oscC };
+    const auto oscillators = oscillatorParams();
     const std::array<LevelRamp*, numOscillators> levels { &oscALevel, &oscBLevel, &oscCLevel };
     const std::array<float*, numOscillators> positionOffsets { &positionOffsetA, &positionOffsetB, &positionOffsetC };
     for (int i = 0; i < numOscillators; ++i)
@@ -476,10 +478,7 @@ void SynthVoice::applyModulation() noexcept
     modulated.unisonWidth = travelled (voiceSingle (VoiceSingle::unisonWidth), shared.unisonWidth);
     modulated.portamento = travelled (voiceSingle (VoiceSingle::portamento), shared.portamento);
 
-    const std::array<EnvelopeSettings, numEnvelopes> envelopeBases {
-        EnvelopeSettings { shared.ampAttack, shared.ampDecay, shared.ampSustain, shared.ampRelease },
-        shared.env2, shared.env3, shared.env4
-    };
+    const auto envelopeBases = envelopeSettings();
     for (int i = 0; i < numEnvelopes; ++i)
     {
         const auto& base = envelopeBases[(size_t) i];

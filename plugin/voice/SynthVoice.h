@@ -91,7 +91,6 @@ private:
     // The block part, in the order renderNextBlock runs it.
     void refreshOscillatorSettings() noexcept;
     void advanceGlide (int numSamples) noexcept;
-    void glidePressure (int numSamples) noexcept;
     void adoptCapture() noexcept;
     void advanceModulationEnvelopes (int numSamples) noexcept;
     void pickUpRoutes() noexcept;
@@ -122,6 +121,9 @@ private:
     float travelled (ModulationDestination destination, float base) const noexcept;
     /** The knob values as they are, before any route moves them (a new note's start). */
     void takeUnmodulatedSettings() noexcept;
+    /** The three oscillators' settings, A first, and the four envelopes' as the knobs set them. */
+    std::array<const OscillatorParams*, numOscillators> oscillatorParams() const noexcept;
+    std::array<EnvelopeSettings, numEnvelopes> envelopeSettings() const noexcept;
     void setBend (int pitchWheelPosition) noexcept;
     void wireSharedSources() noexcept;
     void jumpLevelRamps() noexcept;
@@ -147,8 +149,7 @@ private:
     ValueModulationSource velocitySource { false };
     ValueModulationSource bendSource { true };
     ValueModulationSource noteSource { false };
-    ValueModulationSource pressureSource { false };
-    float pressureTarget = 0.0f;
+    GlidingValueSource pressureSource;
     bool notePressureHeard = false;   // the note has had polyphonic aftertouch of its own
     float bendPosition = 0.0f;        // -1..1
     EnvelopeModulationSource ampEnvelopeSource { &ampEnvelope };
